@@ -2,8 +2,10 @@
 
 #include "app/AppContext.h"
 #include "cli/CliCommand.h"
-#include "feeds/FeedDownloader.h"
-#include "feeds/FeedValidation.h"
+#include "feeds/FeedCheck.h"
+#include "feeds/FeedDiscovery.h"
+
+#include <QEventLoop>
 
 namespace tidewell::cli {
 
@@ -32,27 +34,44 @@ int listCandidates(const QList<DiscoveredFeed>& feeds) {
 
 int runDiscover(AppContext& /*context*/, const QStringList& args) {
   if (args.size() != 1 || args[0].startsWith(QLatin1String("--"))) return usageError(QStringLiteral("discover"));
-  DownloadOptions options;
-  options.url = QUrl::fromUserInput(args[0].trimmed());
-  const QString scheme = options.url.scheme().toLower();
+  const QUrl url = QUrl::fromUserInput(args[0].trimmed());
+  const QString scheme = url.scheme().toLower();
   if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
     printErr(QStringLiteral("tidewell-cli: only http and https addresses are looked at"));
     return kExitFailed;
   }
-  const DownloadResult result = FeedDownloader::fetchOnce(options);
+  FeedCheckRequest request;
+  request.stage = CheckStage::Detect;
+  request.url = url.toString();
+  request.timeoutMs = DownloadOptions().timeoutMs;
+  FeedCheck check(nullptr, [] { return true; });
+  FeedCheckResult checked;
+  QEventLoop loop;
+  QObject::connect(&check, &FeedCheck::finished, &loop, [&](const FeedCheckResult& result) {
+    checked = result;
+    loop.quit();
+  });
+  check.start(request);
+  loop.exec();
+  const DownloadResult& result = checked.download;
   if (!result.completed() || result.httpStatus >= 400) {
     // An error page is not the site's page: its links say nothing about feeds.
     printErr(QStringLiteral("tidewell-cli: ") +
              (result.errorMessage.isEmpty() ? QStringLiteral("HTTP %1").arg(result.httpStatus) : result.errorMessage));
     return kExitFailed;
   }
-  const FeedDetection detection = DetectFeedType(result.body, result.charset);
+  const FeedDetection& detection = checked.detection;
   QList<DiscoveredFeed> feeds;
-  if (detection.ok() && detection.type >= 0) {
-    feeds.append({options.url.toString(), detection.hasTitle ? detection.title.trimmed() : QString(), detection.type});
+  if (checked.outcome == CheckOutcome::Detected && detection.type >= 0) {
+    feeds.append({url.toString(), detection.hasTitle ? detection.title.trimmed() : QString(), detection.type});
   } else if (FeedDiscovery::looksLikeHtml(result.body)) {
-    const QUrl page = result.finalUrl.isValid() ? result.finalUrl : options.url;
-    feeds = FeedDiscovery(nullptr, DownloadOptions().timeoutMs).discover(result.body, page);
+    FeedDiscovery discovery(nullptr, request.timeoutMs);
+    QObject::connect(&discovery, &FeedDiscovery::finished, &loop, [&](const QList<DiscoveredFeed>& found) {
+      feeds = found;
+      loop.quit();
+    });
+    discovery.start(result.body, result.finalUrl.isValid() ? result.finalUrl : url);
+    loop.exec();
   }
   if (feeds.isEmpty()) {
     printErr(QStringLiteral("tidewell-cli: no feed found at ") + args[0]);

@@ -12,6 +12,7 @@
 #include "feeds/FeedDates.h"
 #include "feeds/FeedParser.h"
 #include "feeds/FeedValidation.h"
+#include "feeds/FeedValidator.h"
 #include "feeds/ItemStore.h"
 
 #include <QEventLoop>

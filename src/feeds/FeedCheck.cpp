@@ -25,7 +25,7 @@ DownloadOptions CheckDownloadOptions(const FeedCheckRequest& request) {
   DownloadOptions options;
   options.url = QUrl::fromUserInput(request.url);
   options.timeoutMs = request.timeoutMs;
-  if (!request.conditional) return options;
+  if (!request.conditional || request.stage != CheckStage::Merge) return options;
   // A store without a latest id has lost its items' history: fetch it whole.
   const ItemStore store(request.storePath);
   const CacheValidators validators = store.ReadCacheValidators();
@@ -52,6 +52,13 @@ FeedCheckResult CompleteFeedCheck(const FeedCheckRequest& request, DownloadResul
     // the parser, which judges it as any other answer.
     case DownloadError::Network:
     case DownloadError::None: break;
+  }
+  if (request.stage == CheckStage::Detect) {
+    result.base = answer.finalUrl.isEmpty() ? QUrl::fromUserInput(request.url.trimmed()) : answer.finalUrl;
+    result.detection = DetectFeedType(answer.body, answer.charset);
+    if (result.detection.failure != DetectFailure::InvalidXml) WriteDebugXml(request.debugXmlPath, answer.body);
+    result.outcome = result.detection.ok() ? CheckOutcome::Detected : CheckOutcome::NotAFeed;
+    return result;
   }
   WriteDebugXml(request.debugXmlPath, answer.body);
   if (answer.notModified()) {
@@ -106,7 +113,7 @@ bool FeedCheck::start(const FeedCheckRequest& request) {
     QTimer::singleShot(0, this, [this, result]() mutable { finish(std::move(result)); });
     return true;
   }
-  latestId_ = ItemStore(request.storePath).ReadLatestId();
+  latestId_ = request.stage == CheckStage::Merge ? ItemStore(request.storePath).ReadLatestId() : QString();
   auto* downloader = new FeedDownloader(manager_, this);
   downloader_ = downloader;
   connect(downloader, &FeedDownloader::finished, this, &FeedCheck::onDownloaded);

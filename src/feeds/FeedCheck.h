@@ -3,6 +3,7 @@
 #include "feeddb/FeedType.h"
 #include "feeds/FeedDownloader.h"
 #include "feeds/FeedParser.h"
+#include "feeds/FeedValidation.h"
 #include "feeds/ItemStore.h"
 #include "feeds/RetentionPolicy.h"
 
@@ -17,12 +18,19 @@ class QNetworkAccessManager;
 
 namespace tidewell {
 
-// One check of one feed for new items, the same for every caller (the
-// viewer, the scheduled check, the command line): connectivity, a download
-// (conditional when asked), the parser the feed's type names, and the merge
-// into its item store under the store's lock. How the outcome reaches the
-// user (a box, a log line, stderr) is the caller's.
+// What a check does with the answer: parse it by the feed's type and merge
+// the items into the store, or only tell what kind of feed it is (the feed
+// dialog's validation, the OPML import, the feeds a web page offers).
+enum class CheckStage { Merge, Detect };
+
+// One check of one feed, the same for every caller (the viewer, the
+// scheduled check, the command line, the feed dialog, the OPML import):
+// connectivity, a download (conditional when asked), then the parser the
+// feed's type names and the merge into its item store under the store's
+// lock, or the detection of its type. How the outcome reaches the user (a
+// box, a log line, stderr) is the caller's.
 struct FeedCheckRequest {
+  CheckStage stage = CheckStage::Merge;
   QString url;
   FeedType type = FeedType::RSS;
   QString storePath;
@@ -32,7 +40,8 @@ struct FeedCheckRequest {
   // Send the validators of the last whole answer, so an unchanged feed
   // answers 304 (the scheduled check and the command line do).
   bool conditional = false;
-  // Where the body of a completed download is copied ("Debug.xml"); empty: nowhere.
+  // Where the body of a completed download is copied ("Debug.xml"); empty:
+  // nowhere. A detection copies only a body that is XML.
   QString debugXmlPath;
   // How long the merge waits for another writer of the store (tests shorten it).
   int lockWaitMs = 10000;
@@ -50,6 +59,8 @@ enum class CheckOutcome {
   StoreLocked,     // another writer held the store
   StoreDamaged,    // the store is not an item store; nothing was added
   SaveFailed,      // merge.error says why; nothing was added
+  Detected,        // CheckStage::Detect: detection names the feed's type
+  NotAFeed,        // CheckStage::Detect: detection.failure says why not
 };
 
 struct FeedCheckResult {
@@ -59,6 +70,8 @@ struct FeedCheckResult {
   ParseFailure parseFailure = ParseFailure::None;
   int parsedCount = 0;
   MergeResult merge;
+  // CheckStage::Detect: what the answer is.
+  FeedDetection detection;
   // The address the body's relative links were resolved against.
   QUrl base;
 

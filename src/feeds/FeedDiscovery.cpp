@@ -1,11 +1,9 @@
 #include "feeds/FeedDiscovery.h"
 
-#include "feeds/DownloadCancel.h"
-#include "feeds/FeedDownloader.h"
-#include "feeds/FeedValidation.h"
 #include "feeds/HtmlElements.h"
 
 #include <QSet>
+#include <QTimer>
 
 namespace tidewell {
 
@@ -49,38 +47,81 @@ bool FeedDiscovery::looksLikeHtml(const QByteArray& body) {
   return head.contains("<html") || head.contains("<!doctype html") || head.contains("<head") || head.contains("<body");
 }
 
-bool FeedDiscovery::check(const QUrl& candidate, DiscoveredFeed& found) const {
-  DownloadOptions options;
-  options.url = candidate;
-  options.timeoutMs = timeoutMs_;
-  const DownloadResult result = DownloadCancel::fetchOnce(cancel_, options, manager_);
-  if (!result.completed() || result.httpStatus >= 400) return false;
-  const FeedDetection detection = DetectFeedType(result.body, result.charset);
-  if (!detection.ok() || detection.type < 0) return false;
-  found.url = candidate.toString();
-  found.type = detection.type;
-  if (detection.hasTitle && !detection.title.trimmed().isEmpty()) found.title = detection.title.trimmed();
+FeedDiscovery::FeedDiscovery(QNetworkAccessManager* manager, int timeoutMs, QObject* parent)
+    // The page's own answer proved the connection; the candidates need no test of their own.
+    : QObject(parent), check_(manager, [] { return true; }), timeoutMs_(timeoutMs) {
+  connect(&check_, &FeedCheck::finished, this, &FeedDiscovery::onChecked);
+}
+
+bool FeedDiscovery::start(const QByteArray& html, const QUrl& page) {
+  if (running_) return false;
+  running_ = true;
+  aborted_ = false;
+  found_.clear();
+  candidates_ = alternateLinks(html, page);
+  next_ = 0;
+  site_ = QUrl();
+  if (HtmlElements::isWeb(page)) {
+    site_ = page;
+    site_.setPath(QString());
+    site_.setQuery(QString());
+    site_.setFragment(QString());
+  }
+  // From the event loop, so that finished() always comes after start() returned.
+  QTimer::singleShot(0, this, &FeedDiscovery::checkNext);
   return true;
 }
 
-QList<DiscoveredFeed> FeedDiscovery::discover(const QByteArray& html, const QUrl& page) const {
-  QList<DiscoveredFeed> feeds;
-  for (const QUrl& link : alternateLinks(html, page)) {
-    DiscoveredFeed found;
-    if (check(link, found)) feeds.append(found);
+void FeedDiscovery::abort() {
+  if (!running_) return;
+  aborted_ = true;
+  // A running check reports as aborted, which ends the search.
+  check_.abort();
+}
+
+void FeedDiscovery::checkNext() {
+  if (aborted_) {
+    finish();
+    return;
   }
-  if (!feeds.isEmpty() || !HtmlElements::isWeb(page)) return feeds;
-  QUrl site = page;
-  site.setPath(QString());
-  site.setQuery(QString());
-  site.setFragment(QString());
-  for (const QString& path : usualPaths()) {
-    QUrl candidate = site;
-    candidate.setPath(path);
-    DiscoveredFeed found;
-    if (check(candidate, found)) feeds.append(found);
+  if (next_ >= candidates_.size() && found_.isEmpty() && !site_.isEmpty()) {
+    for (const QString& path : usualPaths()) {
+      QUrl candidate = site_;
+      candidate.setPath(path);
+      candidates_.append(candidate);
+    }
+    site_ = QUrl();
   }
-  return feeds;
+  if (next_ >= candidates_.size()) {
+    finish();
+    return;
+  }
+  FeedCheckRequest request;
+  request.stage = CheckStage::Detect;
+  request.url = candidates_.at(next_++).toString();
+  request.timeoutMs = timeoutMs_;
+  check_.start(request);
+}
+
+void FeedDiscovery::onChecked(const FeedCheckResult& result) {
+  const DownloadResult& answer = result.download;
+  if (result.outcome == CheckOutcome::Detected && answer.completed() && answer.httpStatus < 400 &&
+      result.detection.type >= 0) {
+    DiscoveredFeed feed;
+    feed.url = candidates_.at(next_ - 1).toString();
+    feed.type = result.detection.type;
+    if (result.detection.hasTitle && !result.detection.title.trimmed().isEmpty()) {
+      feed.title = result.detection.title.trimmed();
+    }
+    found_.append(feed);
+  }
+  // The next check starts from the event loop: this one is still unwinding.
+  QTimer::singleShot(0, this, &FeedDiscovery::checkNext);
+}
+
+void FeedDiscovery::finish() {
+  running_ = false;
+  emit finished(found_);
 }
 
 }  // namespace tidewell

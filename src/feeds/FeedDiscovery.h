@@ -1,15 +1,16 @@
 #pragma once
 
+#include "feeds/FeedCheck.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
 class QNetworkAccessManager;
 
 namespace tidewell {
-
-class DownloadCancel;
 
 // A feed found for a web page.
 struct DiscoveredFeed {
@@ -22,9 +23,12 @@ struct DiscoveredFeed {
 // Finds the feeds a web page offers: its <link rel="alternate"> elements with
 // an RSS or ATOM type (resolved against the page), else the usual places on
 // its site (/feed, /rss, /atom.xml, /feed.xml, /index.xml). Every candidate is
-// downloaded and kept only when it is a feed the program reads. Only http and
-// https addresses are followed.
-class FeedDiscovery {
+// checked in turn by the common feed check, which detects its type, and kept
+// only when it is a feed the program reads. Only http and https addresses are
+// followed. start() returns at once; finished() follows once, later.
+class FeedDiscovery : public QObject {
+  Q_OBJECT
+
  public:
   static const QStringList& usualPaths();
 
@@ -35,19 +39,33 @@ class FeedDiscovery {
   // to be a feed.
   static bool looksLikeHtml(const QByteArray& body);
 
-  // cancel, when set, stops the candidates' downloads (see DownloadCancel).
-  FeedDiscovery(QNetworkAccessManager* manager, int timeoutMs, DownloadCancel* cancel = nullptr)
-      : manager_(manager), timeoutMs_(timeoutMs), cancel_(cancel) {}
+  FeedDiscovery(QNetworkAccessManager* manager, int timeoutMs, QObject* parent = nullptr);
 
-  // The feeds for a page whose body was already downloaded from page.
-  QList<DiscoveredFeed> discover(const QByteArray& html, const QUrl& page) const;
+  // Looks for the feeds of a page whose body was already downloaded from
+  // page. False (and nothing started) while a search is running.
+  bool start(const QByteArray& html, const QUrl& page);
+  // Stops the search: finished() follows with what was found so far.
+  void abort();
+  bool isRunning() const { return running_; }
+
+ signals:
+  void finished(const QList<tidewell::DiscoveredFeed>& feeds);
 
  private:
-  bool check(const QUrl& candidate, DiscoveredFeed& found) const;
+  void checkNext();
+  void onChecked(const FeedCheckResult& result);
+  void finish();
 
-  QNetworkAccessManager* manager_;
+  FeedCheck check_;
   int timeoutMs_;
-  DownloadCancel* cancel_;
+  QList<QUrl> candidates_;
+  qsizetype next_ = 0;
+  // The page's site, whose usual places follow when its links gave nothing;
+  // empty once they are queued (or when the page is no web address).
+  QUrl site_;
+  QList<DiscoveredFeed> found_;
+  bool running_ = false;
+  bool aborted_ = false;
 };
 
 }  // namespace tidewell

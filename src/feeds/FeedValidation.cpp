@@ -1,10 +1,5 @@
 #include "feeds/FeedValidation.h"
 
-#include "core/UserMessages.h"
-#include "core/Utilities.h"
-#include "feeds/DownloadCancel.h"
-#include "feeds/FeedDownloader.h"
-#include "feeds/FeedFetch.h"
 #include "feeds/FeedXml.h"
 
 #include <cstring>
@@ -82,74 +77,6 @@ FeedDetection DetectFeedType(const QByteArray& data, const QString& charset) {
     return detection;
   }
   return detectIn(document);
-}
-
-namespace {
-
-FeedDetection discovered(const DiscoveredFeed& feed) {
-  FeedDetection detection;
-  detection.type = feed.type;
-  detection.hasTitle = !feed.title.isEmpty();
-  detection.title = feed.title;
-  detection.feedUrl = feed.url;
-  return detection;
-}
-
-}  // namespace
-
-FeedDetection CheckFeed(const CheckFeedRequest& request, UserMessages& messages) {
-  FeedDetection failed;
-  failed.failure = DetectFailure::NotSupported;
-  for (;;) {
-    const bool connected = request.isConnected ? request.isConnected() : util::IsConnected();
-    if (connected) break;
-    if (!messages.askRetryCancel(QString::fromLatin1(kCheckFeedOfflineText),
-                                 QString::fromLatin1(kCheckFeedOfflineTitle), MessageIcon::Information)) {
-      return failed;
-    }
-  }
-  util::ClearUrlCache(request.url);
-  DownloadOptions options;
-  options.url = QUrl::fromUserInput(request.url.trimmed());
-  options.timeoutMs = request.timeoutMs;
-  const DownloadResult result = DownloadCancel::fetchOnce(request.cancel, options, request.manager);
-  // What arrived after the user stopped waiting is not reported to them.
-  const auto stopped = [&request] { return request.cancel && request.cancel->cancelled(); };
-  if (stopped()) return failed;
-  if (result.error == DownloadError::Timeout) {
-    messages.showMessage(QString::fromLatin1(kCheckFeedTimeoutText), QString::fromLatin1(kCheckFeedTimeoutTitle),
-                         MessageIcon::Information);
-    return failed;
-  }
-  if (!AcceptViewerDownload(result, messages)) return failed;
-
-  FeedDetection detection = DetectFeedType(result.body, result.charset);
-  if (!detection.ok() && FeedDiscovery::looksLikeHtml(result.body)) {
-    const QUrl page = result.finalUrl.isValid() ? result.finalUrl : options.url;
-    const QList<DiscoveredFeed> found =
-        FeedDiscovery(request.manager, request.timeoutMs, request.cancel).discover(result.body, page);
-    if (stopped()) return failed;
-    if (found.size() > 1) {
-      const int chosen = request.chooseFeed ? request.chooseFeed(found) : -1;
-      if (chosen < 0 || chosen >= found.size()) return failed;
-      return discovered(found.at(chosen));
-    }
-    if (found.size() == 1) return discovered(found.first());
-  }
-  if (detection.failure == DetectFailure::InvalidXml) {
-    messages.showMessage(QString::fromLatin1(kCheckFeedInvalidText) + QStringLiteral("\r\n\r\n") +
-                             InvalidFeedReason(options.url, result, detection.xmlError),
-                         QString::fromLatin1(kCheckFeedInvalidTitle), MessageIcon::Exclamation);
-    detection.type = -1;
-    return detection;
-  }
-  WriteDebugXml(request.debugXmlPath, result.body);
-  if (detection.failure == DetectFailure::NotSupported) {
-    messages.showMessage(QString::fromLatin1(kCheckFeedUnsupportedText),
-                         QString::fromLatin1(kCheckFeedUnsupportedTitle), MessageIcon::Information);
-    detection.type = -1;
-  }
-  return detection;
 }
 
 }  // namespace tidewell

@@ -1,21 +1,12 @@
 #pragma once
 
-#include "feeds/FeedDiscovery.h"
 #include "feeds/FeedDownloader.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
-class QNetworkAccessManager;
-
 namespace tidewell {
-
-class DownloadCancel;
-class UserMessages;
 
 enum class DetectFailure { None, InvalidXml, NotSupported };
 
@@ -28,7 +19,7 @@ struct FeedDetection {
   int type = -1;  // 0, 1, 2 or -1
   bool hasTitle = false;
   QString title;
-  // CheckFeed: where the feed was found when the address given was a web
+  // FeedValidator: where the feed was found when the address given was a web
   // page offering it; empty when the address itself is the feed.
   QString feedUrl;
   // For InvalidXml: where the document stopped being XML.
@@ -61,28 +52,5 @@ inline constexpr const char* kCheckFeedUnsupportedTitle = "Feed Type Not Support
 QString InvalidFeedReason(const QUrl& url, const DownloadResult& result, const QString& xmlError = {});
 
 FeedDetection DetectFeedType(const QByteArray& data, const QString& charset = {});
-
-struct CheckFeedRequest {
-  QString url;
-  QString debugXmlPath;  // where a valid document is copied ("Debug.xml"); empty: nowhere
-  int timeoutMs = 6000;
-  std::function<bool()> isConnected;  // empty means util::IsConnected
-  QNetworkAccessManager* manager = nullptr;
-  // A web page offering several feeds: the index of the one to take, or -1
-  // for none (validation then ends quietly). Empty: none is taken.
-  std::function<int(const QList<DiscoveredFeed>&)> chooseFeed;
-  // Set by the one who may stop the validation while it waits; a cancelled
-  // validation ends quietly, with type -1. Null: it runs to its end.
-  DownloadCancel* cancel = nullptr;
-};
-
-// CheckFeed: downloads the URL within the time limit and detects the type,
-// with the feed dialog's messages ("Failed to access Internet!" with
-// Retry/Cancel, "Timeout Error!", "Invalid Feed Data Format!", "Feed Type Not
-// Supported!"). An address that gives a web page instead is looked through
-// for the feeds it offers (FeedDiscovery): one is taken, several are offered
-// through chooseFeed; the messages stay for a page without any. type is -1
-// when validation failed or was cancelled.
-FeedDetection CheckFeed(const CheckFeedRequest& request, UserMessages& messages);
 
 }  // namespace tidewell

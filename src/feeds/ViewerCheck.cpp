@@ -83,7 +83,10 @@ void ViewerCheck::report(const FeedCheckResult& result) {
     case CheckOutcome::NotConnected:
     case CheckOutcome::NotModified:
     case CheckOutcome::NoNewItems:
-    case CheckOutcome::NewItems: break;
+    case CheckOutcome::NewItems:
+    // A viewer merges; it never asks for a detection.
+    case CheckOutcome::Detected:
+    case CheckOutcome::NotAFeed: break;
   }
 }
 

@@ -215,7 +215,10 @@ void mScheduler::completeFeed() {
     case CheckOutcome::NotConnected:
     case CheckOutcome::Timeout:
     case CheckOutcome::DownloadFailed:
-    case CheckOutcome::Aborted: break;
+    case CheckOutcome::Aborted:
+    // A scheduled check merges; it never asks for a detection.
+    case CheckOutcome::Detected:
+    case CheckOutcome::NotAFeed: break;
   }
   log_.WriteScheduleLog(kLogDone);
   const bool checked = result.parsed();

@@ -1,5 +1,6 @@
 #include "feeds/FeedDiscovery.h"
 #include "feeds/FeedValidation.h"
+#include "feeds/FeedValidator.h"
 #include "support/CliRunner.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempHome.h"

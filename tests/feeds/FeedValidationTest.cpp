@@ -1,4 +1,5 @@
 #include "feeds/FeedValidation.h"
+#include "feeds/FeedValidator.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempHome.h"
 #include "support/TestHttpServer.h"

@@ -10,6 +10,7 @@
 #include "feeds/FeedFetch.h"
 #include "feeds/FeedParser.h"
 #include "feeds/FeedValidation.h"
+#include "feeds/FeedValidator.h"
 #include "feeds/ItemStore.h"
 #include "feeds/ViewerCheck.h"
 #include "scheduler/SchedulerState.h"

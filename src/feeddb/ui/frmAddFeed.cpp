@@ -8,9 +8,8 @@
 #include "feeddb/FeedRecord.h"
 #include "feeddb/mCategories.h"
 #include "feeddb/mFeeds.h"
-#include "feeds/DownloadCancel.h"
 #include "feeds/FeedOptions.h"
-#include "feeds/FeedValidation.h"
+#include "feeds/FeedValidator.h"
 #include "feeds/ItemStore.h"
 #include "l10n/ui/WindowLocalizer.h"
 
@@ -37,7 +36,11 @@ const QString kOk = QStringLiteral("ok");
 }  // namespace
 
 frmAddFeed::frmAddFeed(AppContext& context, Platform& platform, std::function<void()> reloadTree, QWidget* parent)
-    : QDialog(parent), context_(context), platform_(platform), reloadTree_(std::move(reloadTree)) {
+    : QDialog(parent),
+      context_(context),
+      platform_(platform),
+      reloadTree_(std::move(reloadTree)),
+      validator_(new FeedValidator(context.messages, this)) {
   setObjectName(QStringLiteral("frmAddFeed"));
   setWindowTitle(QStringLiteral("Add New Feed ..."));
   setModal(true);
@@ -137,6 +140,7 @@ frmAddFeed::frmAddFeed(AppContext& context, Platform& platform, std::function<vo
 
   connect(btnOK_, &QPushButton::clicked, this, &frmAddFeed::btnOK_Click);
   connect(btnCancel_, &QPushButton::clicked, this, &frmAddFeed::reject);
+  connect(validator_, &FeedValidator::finished, this, &frmAddFeed::onValidated);
 }
 
 void frmAddFeed::Form_Load() {
@@ -218,8 +222,8 @@ void frmAddFeed::btnOK_Click() {
 }
 
 void frmAddFeed::reject() {
-  if (validation_) {
-    validation_->cancel();
+  if (validator_->isRunning()) {
+    validator_->cancel();
     return;
   }
   QDialog::reject();
@@ -241,6 +245,7 @@ int frmAddFeed::chooseFeed(const QList<DiscoveredFeed>& feeds) {
 }
 
 void frmAddFeed::validate() {
+  if (validator_->isRunning()) return;
   if (util::IsBlank(txtURL_->text())) {
     context_.messages.showMessage(QStringLiteral("Please specify Feed URL."), QStringLiteral("Feed URL?"),
                                   MessageIcon::Exclamation);
@@ -258,11 +263,10 @@ void frmAddFeed::validate() {
   request.isConnected = [this] { return platform_.isConnected(); };
   request.manager = platform_.network();
   request.chooseFeed = [this](const QList<DiscoveredFeed>& feeds) { return chooseFeed(feeds); };
-  DownloadCancel cancel;
-  request.cancel = &cancel;
-  validation_ = &cancel;
-  const FeedDetection detection = CheckFeed(request, context_.messages);
-  validation_ = nullptr;
+  validator_->start(request);
+}
+
+void frmAddFeed::onValidated(const FeedDetection& detection) {
   // The page's feed is what gets subscribed; the user sees which.
   if (detection.ok() && !detection.feedUrl.isEmpty()) txtURL_->setText(detection.feedUrl);
   typeOfFeed_ = static_cast<qint16>(detection.ok() ? detection.type : -1);
@@ -278,6 +282,7 @@ void frmAddFeed::validate() {
     txtURL_->selectAll();
     txtURL_->setFocus();
     btnOK_->setText(context_.languages.getMessages(QStringLiteral("MSG_WND_PROCEED")));
+    emit validated();
     return;
   }
   txtURL_->setEnabled(false);
@@ -285,6 +290,7 @@ void frmAddFeed::validate() {
   btnOK_->setProperty(kTag, kOk);
   fmDetails_->show();
   txtChannel_->setFocus();
+  emit validated();
 }
 
 void frmAddFeed::store() {

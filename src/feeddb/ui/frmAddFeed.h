@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feeds/FeedDiscovery.h"
+#include "feeds/FeedValidation.h"
 
 #include <QDialog>
 
@@ -17,7 +18,7 @@ class QSpinBox;
 namespace tidewell {
 
 struct AppContext;
-class DownloadCancel;
+class FeedValidator;
 class Platform;
 
 // Subscribes to a feed (EditMode 0) or edits one (EditMode 1) in two steps on
@@ -25,7 +26,8 @@ class Platform;
 // type and title; the second stores the feed, creating a typed category that
 // does not exist yet. The opener sets the public state, then calls
 // Form_Load() and shows the dialog. A web page offering several feeds asks
-// which one in a list, run through the platform.
+// which one in a list, run through the platform. The validation never waits
+// inside the dialog: the first press starts it and validated() follows.
 class frmAddFeed : public QDialog {
   Q_OBJECT
 
@@ -68,8 +70,13 @@ class frmAddFeed : public QDialog {
   // address; otherwise it closes the dialog.
   void reject() override;
 
+ signals:
+  // A validation ended (the dialog shows its outcome): stage() tells which.
+  void validated();
+
  private:
   void validate();
+  void onValidated(const FeedDetection& detection);
   // Which of a page's feeds to subscribe to (-1: none).
   int chooseFeed(const QList<DiscoveredFeed>& feeds);
   void store();
@@ -82,8 +89,7 @@ class frmAddFeed : public QDialog {
   Platform& platform_;
   std::function<void()> reloadTree_;
   qint16 typeOfFeed_ = -1;
-  // The running validation's stop, null when none runs.
-  DownloadCancel* validation_ = nullptr;
+  FeedValidator* validator_;
   QLabel* lblInfo0_;
   QLabel* lblInfo1_;
   QLabel* lblInfo2_;

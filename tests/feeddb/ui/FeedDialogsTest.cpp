@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -66,6 +67,14 @@ struct Harness : AppFixture {
   tidewell::test::FakePlatform platform;
   int reloads = 0;
 };
+
+// The first press starts the validation and returns; the dialog shows its
+// outcome when validated() comes.
+void validate(frmAddFeed& dialog) {
+  QSignalSpy validated(&dialog, &frmAddFeed::validated);
+  dialog.btnOK()->click();
+  QVERIFY(validated.wait(20000));
+}
 
 }  // namespace
 
@@ -148,7 +157,7 @@ class FeedDialogsTest : public QObject {
     QVERIFY(!dialog->fmDetails()->isVisibleTo(dialog.get()));
     dialog->txtChannel()->setText(QStringLiteral("typed by hand"));
     dialog->txtURL()->setText(server.url(QStringLiteral("/feed.xml")).toString());
-    dialog->btnOK()->click();
+    validate(*dialog);
     QVERIFY2(h.messages.empty(), qPrintable(h.messages.titles().join(", ")));
     QCOMPARE(int(dialog->TypeOfFeed()), type);
     QCOMPARE(dialog->stage(), QStringLiteral("ok"));
@@ -187,7 +196,11 @@ class FeedDialogsTest : public QObject {
     auto dialog = h.addFeed();
     const QByteArray before = h.database();
     dialog->txtURL()->setText(path.isEmpty() ? QStringLiteral("  ") : server.url(path).toString());
-    dialog->btnOK()->click();
+    if (path.isEmpty()) {
+      dialog->btnOK()->click();  // refused before anything is sent
+    } else {
+      validate(*dialog);
+    }
     QCOMPARE(h.messages.titles(), QStringList{title});
     QCOMPARE(dialog->stage(), QStringLiteral("proceed"));
     QCOMPARE(dialog->btnOK()->text(), QStringLiteral("Proceed..."));
@@ -234,7 +247,11 @@ class FeedDialogsTest : public QObject {
       enabledWhileWaiting = dialog->btnCancel()->isEnabled();
       dialog->btnCancel()->click();
     });
+    QSignalSpy validated(dialog.get(), &frmAddFeed::validated);
     dialog->btnOK()->click();
+    // The press returned at once: the validation goes on without the dialog waiting in it.
+    QCOMPARE(dialog->btnOK()->text(), QStringLiteral("Validating..."));
+    QVERIFY(validated.wait(20000));
     QVERIFY(enabledWhileWaiting);
     QVERIFY2(h.messages.empty(), qPrintable(h.messages.titles().join(", ")));
     QCOMPARE(asked, 0);
@@ -264,7 +281,7 @@ class FeedDialogsTest : public QObject {
       auto dialog = h.addFeed();
       QCOMPARE(dialog->cmbCategories()->currentIndex(), -1);
       dialog->txtURL()->setText(server.url(QStringLiteral("/feed.xml")).toString());
-      dialog->btnOK()->click();
+      validate(*dialog);
       dialog->cmbCategories()->setEditText(QStringLiteral("Harbour.Local"));
       dialog->btnOK()->click();
       QCOMPARE(dialog->result(), int(QDialog::Accepted));
@@ -282,7 +299,7 @@ class FeedDialogsTest : public QObject {
     server.route(QStringLiteral("/feed.xml"), {.body = kRss});
     auto dialog = h.addFeed();
     dialog->txtURL()->setText(server.url(QStringLiteral("/feed.xml")).toString());
-    dialog->btnOK()->click();
+    validate(*dialog);
     const QByteArray before = h.database();
     dialog->btnOK()->click();
     QCOMPARE(h.messages.titles(), QStringList{QStringLiteral("Failed to Create Category!")});
@@ -304,7 +321,7 @@ class FeedDialogsTest : public QObject {
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit Feed Details ..."));
     QVERIFY(!dialog.cmbCategories()->isEnabled());
     QCOMPARE(dialog.cmbCategories()->currentText(), QStringLiteral("News"));
-    dialog.btnOK()->click();
+    validate(dialog);
     // The name the user gave the feed stays; the channel's title does not undo it.
     QCOMPARE(dialog.txtChannel()->text(), QStringLiteral("Daily"));
     dialog.btnOK()->click();
@@ -329,7 +346,7 @@ class FeedDialogsTest : public QObject {
     QVERIFY(!dialog->spnKeepItems()->isEnabled());
     const QString url = server.url(QStringLiteral("/rdf.xml")).toString();
     dialog->txtURL()->setText(url);
-    dialog->btnOK()->click();
+    validate(*dialog);
     QCOMPARE(h.messages.titles(), QStringList());
     QCOMPARE(dialog->stage(), QStringLiteral("ok"));
     QCOMPARE(dialog->TypeOfFeed(), qint16(0));
@@ -365,7 +382,7 @@ class FeedDialogsTest : public QObject {
     QVERIFY(!edit.chkKeepDefault()->isChecked());
     QCOMPARE(edit.spnKeepItems()->value(), 100);
     QCOMPARE(edit.cmbPictures()->currentIndex(), 2);
-    edit.btnOK()->click();
+    validate(edit);
     edit.chkKeepDefault()->setChecked(true);
     edit.cmbPictures()->setCurrentIndex(0);
     edit.btnOK()->click();
@@ -380,7 +397,7 @@ class FeedDialogsTest : public QObject {
     h.platform.connected = false;
     h.messages.answerRetryCancel(false);
     dialog->txtURL()->setText(QStringLiteral("http://127.0.0.1:9/feed.xml"));
-    dialog->btnOK()->click();
+    validate(*dialog);
     QCOMPARE(h.messages.titles(), QStringList{QStringLiteral("Failed to access Internet!")});
     QCOMPARE(dialog->stage(), QStringLiteral("proceed"));
   }

@@ -1,0 +1,164 @@
+#include "feeds/FeedValidator.h"
+
+#include "core/UserMessages.h"
+#include "feeds/FeedFetch.h"
+
+#include <QEventLoop>
+
+namespace tidewell {
+
+namespace {
+
+FeedDetection failed() {
+  FeedDetection detection;
+  detection.failure = DetectFailure::NotSupported;
+  return detection;
+}
+
+FeedDetection discovered(const DiscoveredFeed& feed) {
+  FeedDetection detection;
+  detection.type = feed.type;
+  detection.hasTitle = !feed.title.isEmpty();
+  detection.title = feed.title;
+  detection.feedUrl = feed.url;
+  return detection;
+}
+
+}  // namespace
+
+FeedValidator::FeedValidator(UserMessages& messages, QObject* parent) : QObject(parent), messages_(messages) {}
+
+FeedValidator::~FeedValidator() {
+  // Whatever still runs reports to nobody.
+  if (check_) check_->disconnect(this);
+  if (discovery_) discovery_->disconnect(this);
+}
+
+bool FeedValidator::start(const CheckFeedRequest& request) {
+  if (running_) return false;
+  running_ = true;
+  cancelled_ = false;
+  request_ = request;
+  answer_ = FeedCheckResult();
+  // The check and the search are made for this request's network manager.
+  if (check_) check_->deleteLater();
+  if (discovery_) discovery_->deleteLater();
+  check_ = new FeedCheck(request.manager, request.isConnected, this);
+  discovery_ = new FeedDiscovery(request.manager, request.timeoutMs, this);
+  connect(check_, &FeedCheck::finished, this, &FeedValidator::onChecked);
+  connect(discovery_, &FeedDiscovery::finished, this, &FeedValidator::onDiscovered);
+  checkAddress();
+  return true;
+}
+
+void FeedValidator::checkAddress() {
+  FeedCheckRequest check;
+  check.stage = CheckStage::Detect;
+  check.url = request_.url.trimmed();
+  check.timeoutMs = request_.timeoutMs;
+  check.debugXmlPath = request_.debugXmlPath;
+  check_->start(check);
+}
+
+void FeedValidator::cancel() {
+  if (!running_) return;
+  cancelled_ = true;
+  // Each reports its end, which finishes the validation quietly.
+  check_->abort();
+  discovery_->abort();
+}
+
+void FeedValidator::onChecked(const FeedCheckResult& result) {
+  if (cancelled_) {
+    finish(failed());
+    return;
+  }
+  switch (result.outcome) {
+    case CheckOutcome::NotConnected:
+      if (messages_.askRetryCancel(QString::fromLatin1(kCheckFeedOfflineText),
+                                   QString::fromLatin1(kCheckFeedOfflineTitle), MessageIcon::Information)) {
+        checkAddress();
+        return;
+      }
+      break;
+    case CheckOutcome::Timeout:
+      messages_.showMessage(QString::fromLatin1(kCheckFeedTimeoutText), QString::fromLatin1(kCheckFeedTimeoutTitle),
+                            MessageIcon::Information);
+      break;
+    case CheckOutcome::Detected: finish(result.detection); return;
+    case CheckOutcome::NotAFeed:
+      if (FeedDiscovery::looksLikeHtml(result.download.body)) {
+        answer_ = result;
+        const QUrl page =
+            result.download.finalUrl.isValid() ? result.download.finalUrl : QUrl::fromUserInput(request_.url.trimmed());
+        discovery_->start(result.download.body, page);
+        return;
+      }
+      refuse(result);
+      return;
+    // "Download Failed!" for a body too large, a TLS failure or a refused
+    // redirect; an abort says nothing.
+    case CheckOutcome::DownloadFailed:
+    case CheckOutcome::Aborted: (void)AcceptViewerDownload(result.download, messages_); break;
+    // A detecting check neither parses nor merges.
+    case CheckOutcome::NewItems:
+    case CheckOutcome::NoNewItems:
+    case CheckOutcome::NotModified:
+    case CheckOutcome::ParseFailed:
+    case CheckOutcome::StoreLocked:
+    case CheckOutcome::StoreDamaged:
+    case CheckOutcome::SaveFailed: break;
+  }
+  finish(failed());
+}
+
+void FeedValidator::onDiscovered(const QList<DiscoveredFeed>& feeds) {
+  if (cancelled_) {
+    finish(failed());
+    return;
+  }
+  if (feeds.size() > 1) {
+    const int chosen = request_.chooseFeed ? request_.chooseFeed(feeds) : -1;
+    finish(chosen < 0 || chosen >= feeds.size() ? failed() : discovered(feeds.at(chosen)));
+    return;
+  }
+  if (feeds.size() == 1) {
+    finish(discovered(feeds.first()));
+    return;
+  }
+  refuse(answer_);
+}
+
+void FeedValidator::refuse(const FeedCheckResult& result) {
+  FeedDetection detection = result.detection;
+  if (detection.failure == DetectFailure::InvalidXml) {
+    messages_.showMessage(
+        QString::fromLatin1(kCheckFeedInvalidText) + QStringLiteral("\r\n\r\n") +
+            InvalidFeedReason(QUrl::fromUserInput(request_.url.trimmed()), result.download, detection.xmlError),
+        QString::fromLatin1(kCheckFeedInvalidTitle), MessageIcon::Exclamation);
+  } else {
+    messages_.showMessage(QString::fromLatin1(kCheckFeedUnsupportedText),
+                          QString::fromLatin1(kCheckFeedUnsupportedTitle), MessageIcon::Information);
+  }
+  detection.type = -1;
+  finish(detection);
+}
+
+void FeedValidator::finish(const FeedDetection& detection) {
+  running_ = false;
+  emit finished(detection);
+}
+
+FeedDetection CheckFeed(const CheckFeedRequest& request, UserMessages& messages) {
+  FeedValidator validator(messages);
+  FeedDetection detection = failed();
+  QEventLoop loop;
+  QObject::connect(&validator, &FeedValidator::finished, &loop, [&](const FeedDetection& result) {
+    detection = result;
+    loop.quit();
+  });
+  if (validator.start(request)) loop.exec();
+  return detection;
+}
+
+}  // namespace tidewell
