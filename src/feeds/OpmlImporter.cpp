@@ -9,9 +9,11 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
 namespace tidewell {
 
@@ -38,87 +40,55 @@ int OpmlImportReport::count(OpmlImportEntry::Outcome outcome) const {
 OpmlImporter::OpmlImporter(const AppPaths& paths, UserMessages& messages, QObject* parent)
     : QObject(parent), paths_(paths), messages_(messages) {}
 
-void OpmlImporter::validateAll(std::vector<Check>& checks) {
-  QNetworkAccessManager* manager = manager_ != nullptr ? manager_ : new QNetworkAccessManager(this);
-  QEventLoop loop;
-  size_t next = 0;
-  int running = 0;
-  int checked = 0;
-  const int total = static_cast<int>(checks.size());
-  for (const Check& check : checks) checked += check.done ? 1 : 0;
-  std::vector<FeedDownloader*> active;
-  abortRunning_ = [&] {
-    // Aborted downloads report through finished(), which ends the loop.
-    for (FeedDownloader* downloader : std::vector<FeedDownloader*>(active)) downloader->abort();
-    if (running == 0) loop.quit();
-  };
-  std::function<void()> startMore = [&] {
-    while (!cancelled_ && running < concurrency_ && next < checks.size()) {
-      Check& check = checks[next++];
-      if (check.done) continue;
-      auto* downloader = new FeedDownloader(manager, this);
-      ++running;
-      active.push_back(downloader);
-      connect(downloader, &FeedDownloader::finished, this,
-              [&, downloader, target = &check](const DownloadResult& result) {
-                downloader->deleteLater();
-                active.erase(std::find(active.begin(), active.end(), downloader));
-                --running;
-                target->done = true;
-                emit progress(++checked, total);
-                if (result.error == DownloadError::Timeout) {
-                  target->reason = QString::fromLatin1(kCheckFeedTimeoutText);
-                } else if (!result.completed() && (result.error != DownloadError::Network || result.body.isEmpty())) {
-                  target->reason = result.errorMessage;
-                } else {
-                  const FeedDetection detection = DetectFeedType(result.body, result.charset);
-                  if (detection.failure == DetectFailure::InvalidXml) {
-                    // With the dialog's explanation of what the answer was instead.
-                    target->reason = QString::fromLatin1(kCheckFeedInvalidText) + QLatin1Char(' ') +
-                                     InvalidFeedReason(QUrl(target->feed.url), result, detection.xmlError);
-                  } else if (detection.failure == DetectFailure::NotSupported) {
-                    target->reason = QString::fromLatin1(kCheckFeedUnsupportedText);
-                  } else {
-                    target->type = detection.type;
-                    if (detection.hasTitle) target->title = detection.title.trimmed();
-                  }
-                }
-                startMore();
-                if (running == 0 && (next >= checks.size() || cancelled_)) loop.quit();
-              });
-      DownloadOptions options;
-      options.url = QUrl(check.feed.url);
-      options.timeoutMs = timeoutMs_;
-      downloader->start(options);
-    }
-  };
-  emit progress(checked, total);
-  startMore();
-  if (running > 0) loop.exec();
-  abortRunning_ = nullptr;
-  if (manager != manager_) manager->deleteLater();
-}
-
-void OpmlImporter::cancel() {
-  cancelled_ = true;
-  if (abortRunning_) abortRunning_();
+bool OpmlImporter::start(const OpmlOutline& outline) {
+  if (running_) return false;
+  running_ = true;
+  cancelled_ = false;
+  outline_ = outline;
+  // From the event loop, so that finished() always comes after start() returned.
+  QTimer::singleShot(0, this, &OpmlImporter::begin);
+  return true;
 }
 
 Result<OpmlImportReport> OpmlImporter::Import(const OpmlOutline& outline) {
-  mCategories categories(paths_, messages_);
+  std::optional<Result<OpmlImportReport>> report;
+  QEventLoop loop;
+  const auto connection = connect(this, &OpmlImporter::finished, &loop, [&](const Result<OpmlImportReport>& finished) {
+    report = finished;
+    loop.quit();
+  });
+  if (start(outline)) loop.exec();
+  disconnect(connection);
+  if (!report) return Result<OpmlImportReport>::failure(failure(QStringLiteral("An import is already running.")));
+  return *std::move(report);
+}
+
+void OpmlImporter::cancel() {
+  if (!running_) return;
+  cancelled_ = true;
+  // Aborted checks report through finished(), the last of them completing the import.
+  for (FeedCheck* check : std::vector<FeedCheck*>(active_)) check->abort();
+}
+
+void OpmlImporter::begin() {
+  if (cancelled_) {
+    complete();
+    return;
+  }
   QStringList existing;
-  if (!categories.LoadCategories(existing)) {
-    return Result<OpmlImportReport>::failure(failure(QStringLiteral("The feed database could not be read.")));
+  if (!mCategories(paths_, messages_).LoadCategories(existing)) {
+    finish(Result<OpmlImportReport>::failure(failure(QStringLiteral("The feed database could not be read."))));
+    return;
   }
   const bool connected = isConnected_ ? isConnected_() : util::IsConnected();
   if (!connected) {
-    return Result<OpmlImportReport>::failure(
+    finish(Result<OpmlImportReport>::failure(
         failure(QStringLiteral("Application failed to access Internet connection on this machine; nothing was "
-                               "imported.")));
+                               "imported."))));
+    return;
   }
-
-  std::vector<Check> checks;
-  for (const OpmlCategory& category : outline.categories) {
+  checks_.clear();
+  for (const OpmlCategory& category : outline_.categories) {
     for (const OpmlFeed& feed : category.feeds) {
       Check check;
       check.category = category.name;
@@ -127,28 +97,99 @@ Result<OpmlImportReport> OpmlImporter::Import(const OpmlOutline& outline) {
         check.done = true;
         check.reason = QStringLiteral("Only http and https addresses can be subscribed.");
       }
-      checks.push_back(std::move(check));
+      checks_.push_back(std::move(check));
     }
   }
-  cancelled_ = false;
-  validateAll(checks);
-  if (cancelled_) {
-    return Result<OpmlImportReport>::failure(
-        failure(QStringLiteral("The import was cancelled; nothing was imported.")));
-  }
+  next_ = 0;
+  checked_ = static_cast<int>(std::count_if(checks_.begin(), checks_.end(), [](const Check& c) { return c.done; }));
+  if (manager_ == nullptr && !ownManager_) ownManager_ = new QNetworkAccessManager(this);
+  emit progress(checked_, static_cast<int>(checks_.size()));
+  checkMore();
+  if (active_.empty()) complete();
+}
 
+void OpmlImporter::checkMore() {
+  while (!cancelled_ && static_cast<int>(active_.size()) < concurrency_ && next_ < checks_.size()) {
+    const size_t index = next_++;
+    if (checks_[index].done) continue;
+    // The connection was tested once for the whole list.
+    auto* check = new FeedCheck(
+        manager_ != nullptr ? manager_ : ownManager_.data(), [] { return true; }, this);
+    active_.push_back(check);
+    connect(check, &FeedCheck::finished, this,
+            [this, check, index](const FeedCheckResult& result) { onChecked(check, index, result); });
+    FeedCheckRequest request;
+    request.stage = CheckStage::Detect;
+    request.url = checks_[index].feed.url;
+    request.timeoutMs = timeoutMs_;
+    check->start(request);
+  }
+}
+
+void OpmlImporter::onChecked(FeedCheck* check, size_t index, const FeedCheckResult& result) {
+  // Released from inside its own signal, so it goes later.
+  check->deleteLater();
+  active_.erase(std::find(active_.begin(), active_.end(), check));
+  Check& target = checks_[index];
+  target.done = true;
+  const DownloadResult& answer = result.download;
+  if (result.outcome == CheckOutcome::Timeout) {
+    target.reason = QString::fromLatin1(kCheckFeedTimeoutText);
+  } else if (!answer.completed() && (answer.error != DownloadError::Network || answer.body.isEmpty())) {
+    target.reason = answer.errorMessage;
+  } else if (result.detection.failure == DetectFailure::InvalidXml) {
+    // With the dialog's explanation of what the answer was instead.
+    target.reason = QString::fromLatin1(kCheckFeedInvalidText) + QLatin1Char(' ') +
+                    InvalidFeedReason(QUrl(target.feed.url), answer, result.detection.xmlError);
+  } else if (result.detection.failure == DetectFailure::NotSupported) {
+    target.reason = QString::fromLatin1(kCheckFeedUnsupportedText);
+  } else {
+    target.type = result.detection.type;
+    if (result.detection.hasTitle) target.title = result.detection.title.trimmed();
+  }
+  ++checked_;
+  checkMore();
+  const bool last = active_.empty() && (next_ >= checks_.size() || cancelled_);
+  // Last, and nothing of this check's touched after it: a window-modal
+  // progress window runs events while it shows the count, and other checks
+  // may end (and the import with them) inside this call.
+  emit progress(checked_, static_cast<int>(checks_.size()));
+  if (last && running_) complete();
+}
+
+void OpmlImporter::complete() {
+  if (cancelled_) {
+    finish(
+        Result<OpmlImportReport>::failure(failure(QStringLiteral("The import was cancelled; nothing was imported."))));
+    return;
+  }
+  finish(subscribe());
+}
+
+void OpmlImporter::finish(const Result<OpmlImportReport>& report) {
+  running_ = false;
+  checks_.clear();
+  if (ownManager_) {
+    ownManager_->deleteLater();
+    ownManager_ = nullptr;
+  }
+  emit finished(report);
+}
+
+OpmlImportReport OpmlImporter::subscribe() {
+  mCategories categories(paths_, messages_);
   OpmlImportReport report;
   mFeeds feeds(paths_, messages_);
   auto ensureCategory = [&](const QString& name) {
     return categories.CategoryExists(name) || categories.AddCategory(name);
   };
   size_t index = 0;
-  for (const OpmlCategory& category : outline.categories) {
+  for (const OpmlCategory& category : outline_.categories) {
     // An empty folder still becomes a category, so a list exported from an
     // empty category comes back whole.
     if (category.feeds.empty()) (void)ensureCategory(category.name);
     for (size_t i = 0; i < category.feeds.size(); ++i, ++index) {
-      const Check& check = checks[index];
+      const Check& check = checks_[index];
       OpmlImportEntry entry;
       entry.category = category.name;
       entry.url = check.feed.url;

@@ -3,9 +3,10 @@
 #include "core/AppPaths.h"
 #include "core/Result.h"
 #include "feeddb/OpmlDocument.h"
-#include "feeds/FeedDownloader.h"
+#include "feeds/FeedCheck.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -33,11 +34,12 @@ struct OpmlImportReport {
   int count(OpmlImportEntry::Outcome outcome) const;
 };
 
-// Subscribes the feeds of an OPML list as the feed dialog would: each URL is
-// downloaded and its type and title detected (several at a time, each with
-// the dialog's time limit), then the feeds are added in document order to
-// their categories (created when missing); a feed its category already holds
-// (FeedExists) is skipped. Waits in a local event loop.
+// Subscribes the feeds of an OPML list as the feed dialog would: each URL goes
+// through the common feed check, which downloads it and detects its type and
+// title (several at a time, each with the dialog's time limit), then the
+// feeds are added in document order to their categories (created when
+// missing); a feed its category already holds (FeedExists) is skipped.
+// start() returns at once and finished() follows once, from the event loop.
 class OpmlImporter : public QObject {
   Q_OBJECT
 
@@ -53,19 +55,24 @@ class OpmlImporter : public QObject {
   // The connectivity test; empty means util::IsConnected.
   void setConnectivityTest(std::function<bool()> test) { isConnected_ = std::move(test); }
 
-  // Fails, changing nothing, when feeds.fdb is unusable, the machine is
+  // Starts an import; false (nothing started) while one runs. Its report
+  // fails, changing nothing, when feeds.fdb is unusable, the machine is
   // offline or the import was cancelled while the feeds were being checked;
   // otherwise every feed has its entry in the report.
+  bool start(const OpmlOutline& outline);
+  // start(), waited for in a local event loop: for the command line and tests.
   Result<OpmlImportReport> Import(const OpmlOutline& outline);
 
-  // Stops an Import in progress: the running downloads are aborted and
-  // nothing is added. Safe to call from a slot while Import waits.
+  // Stops an import in progress: the running checks are aborted, nothing is
+  // added, and finished() follows with the cancellation.
   void cancel();
   bool cancelled() const { return cancelled_; }
+  bool isRunning() const { return running_; }
 
  signals:
   // checked of total feeds are done (checked, refused or found unreachable).
   void progress(int checked, int total);
+  void finished(const tidewell::Result<tidewell::OpmlImportReport>& report);
 
  private:
   struct Check {
@@ -77,16 +84,29 @@ class OpmlImporter : public QObject {
     QString reason;
   };
 
-  void validateAll(std::vector<Check>& checks);
+  void begin();
+  void checkMore();
+  void onChecked(FeedCheck* check, size_t index, const FeedCheckResult& result);
+  // Every check is done: the feeds are added and the report goes out.
+  void complete();
+  OpmlImportReport subscribe();
+  void finish(const Result<OpmlImportReport>& report);
 
   AppPaths paths_;
   UserMessages& messages_;
   QNetworkAccessManager* manager_ = nullptr;
+  // One manager for all the checks of an import when none was given.
+  QPointer<QNetworkAccessManager> ownManager_;
   int concurrency_ = kDefaultConcurrency;
   int timeoutMs_ = kTimeoutMs;
   std::function<bool()> isConnected_;
+  OpmlOutline outline_;
+  std::vector<Check> checks_;
+  std::vector<FeedCheck*> active_;
+  size_t next_ = 0;
+  int checked_ = 0;
+  bool running_ = false;
   bool cancelled_ = false;
-  std::function<void()> abortRunning_;
 };
 
 }  // namespace tidewell

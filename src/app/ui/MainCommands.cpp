@@ -26,8 +26,14 @@ void trayCommand(frmMain& window, QAction* action, const QString& command) {
 void connectMainCommands(frmMain& window, MainMenus& m) {
   frmMain* w = &window;
   QObject::connect(m.mnuFileItem, &QAction::triggered, w, &frmMain::mnuFileItem_Click);
-  QObject::connect(m.mnuFileImportOpml, &QAction::triggered, w, [w] {
-    if (w->opml().importOpml()) w->mnuCatRefresh_Click();
+  // One import at a time; the tree follows what it added.
+  QAction* importOpml = m.mnuFileImportOpml;
+  QObject::connect(importOpml, &QAction::triggered, w, [w, importOpml] {
+    if (w->opml().importOpml()) importOpml->setEnabled(false);
+  });
+  QObject::connect(&w->opml(), &OpmlTransfer::importFinished, w, [w, importOpml](bool added) {
+    importOpml->setEnabled(true);
+    if (added) w->mnuCatRefresh_Click();
   });
   QObject::connect(m.mnuFileExportOpml, &QAction::triggered, w, [w] { w->opml().exportOpml(); });
   QObject::connect(m.mnuCatNew, &QAction::triggered, w, &frmMain::mnuCatNew_Click);

@@ -19,11 +19,25 @@ constexpr int kRefusedListed = 10;
 }  // namespace
 
 OpmlTransfer::OpmlTransfer(AppContext& context, QWidget& window, Platform& platform)
-    : QObject(&window), context_(context), window_(window), platform_(platform) {}
+    : QObject(&window),
+      context_(context),
+      window_(window),
+      platform_(platform),
+      importer_(new OpmlImporter(context.paths, context.messages, this)) {
+  connect(importer_, &OpmlImporter::finished, this, &OpmlTransfer::onImported);
+  connect(importer_, &OpmlImporter::progress, this, [this](int checked, int total) {
+    if (!progress_) return;
+    progress_->setMaximum(total);
+    progress_->setValue(checked);
+  });
+}
+
+bool OpmlTransfer::isImporting() const { return importer_->isRunning(); }
 
 QString OpmlTransfer::text(const char* key) const { return context_.languages.getMessages(QLatin1String(key)); }
 
 bool OpmlTransfer::importOpml() {
+  if (importer_->isRunning()) return false;
   const QString title = text("MSG_DSK_OPML_IMPORT");
   const QString path = platform_.chooseOpenFile(&window_, title, QStringLiteral("OPML (*.opml *.xml);;All Files (*)"));
   if (path.isEmpty()) return false;
@@ -39,29 +53,34 @@ bool OpmlTransfer::importOpml() {
     return false;
   }
 
-  OpmlImporter importer(context_.paths, context_.messages);
-  importer.setNetworkManager(platform_.network());
-  importer.setConcurrency(context_.settings.downloadConcurrency);
-  importer.setConnectivityTest([this] { return platform_.isConnected(); });
-  QProgressDialog progress(text("MSG_DSK_OPML_CHECKING"), text("MSG_DSK_CANCEL"), 0, 0, &window_);
-  progress.setWindowTitle(title);
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(0);
-  progress.setAutoClose(false);
-  progress.setAutoReset(false);
-  connect(&importer, &OpmlImporter::progress, &progress, [&progress](int checked, int total) {
-    progress.setMaximum(total);
-    progress.setValue(checked);
-  });
-  connect(&progress, &QProgressDialog::canceled, &importer, &OpmlImporter::cancel);
-  progress.show();
-  emit progressShown(&progress);
-  const Result<OpmlImportReport> report = importer.Import(outline.value());
-  progress.close();
+  importer_->setNetworkManager(platform_.network());
+  importer_->setConcurrency(context_.settings.downloadConcurrency);
+  importer_->setConnectivityTest([this] { return platform_.isConnected(); });
+  auto* progress = new QProgressDialog(text("MSG_DSK_OPML_CHECKING"), text("MSG_DSK_CANCEL"), 0, 0, &window_);
+  progress_ = progress;
+  progress->setWindowTitle(title);
+  progress->setWindowModality(Qt::WindowModal);
+  progress->setMinimumDuration(0);
+  progress->setAutoClose(false);
+  progress->setAutoReset(false);
+  connect(progress, &QProgressDialog::canceled, importer_, &OpmlImporter::cancel);
+  importer_->start(outline.value());
+  progress->show();
+  emit progressShown(progress);
+  return true;
+}
+
+void OpmlTransfer::onImported(const Result<OpmlImportReport>& report) {
+  const QString title = text("MSG_DSK_OPML_IMPORT");
+  if (progress_) {
+    progress_->close();
+    progress_->deleteLater();
+  }
   if (!report) {
     context_.messages.showMessage(report.error().description, title,
-                                  importer.cancelled() ? MessageIcon::Information : MessageIcon::Exclamation);
-    return false;
+                                  importer_->cancelled() ? MessageIcon::Information : MessageIcon::Exclamation);
+    emit importFinished(false);
+    return;
   }
 
   const OpmlImportReport& result = report.value();
@@ -79,7 +98,7 @@ bool OpmlTransfer::importOpml() {
     summary += QStringLiteral("\n") + entry.name + QStringLiteral(": ") + entry.reason;
   }
   context_.messages.showMessage(summary, title, MessageIcon::Information);
-  return result.count(OpmlImportEntry::Outcome::Added) > 0;
+  emit importFinished(result.count(OpmlImportEntry::Outcome::Added) > 0);
 }
 
 void OpmlTransfer::exportOpml() {

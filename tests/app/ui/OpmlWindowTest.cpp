@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QProgressDialog>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -78,8 +79,15 @@ class OpmlWindowTest : public QObject {
     int progressShown = 0;
     connect(&h.window->opml(), &OpmlTransfer::progressShown, this, [&] { ++progressShown; });
 
-    h.window->findChild<QAction*>("mnuFileImportOpml")->trigger();
+    QSignalSpy finished(&h.window->opml(), &OpmlTransfer::importFinished);
+    auto* import = h.window->findChild<QAction*>("mnuFileImportOpml");
+    import->trigger();
     QCOMPARE(progressShown, 1);
+    // The window goes on while the feeds are checked; a second import waits for this one.
+    QVERIFY(!import->isEnabled());
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(import->isEnabled());
     QCOMPARE(h.feedsIn("Tide"), 2);
     QCOMPARE(h.messages.texts().size(), 1);
     const QString summary = h.messages.texts().first();
@@ -104,7 +112,10 @@ class OpmlWindowTest : public QObject {
       });
       poll->start(0);
     });
-    QVERIFY(!h.window->opml().importOpml());
+    QSignalSpy finished(&h.window->opml(), &OpmlTransfer::importFinished);
+    QVERIFY(h.window->opml().importOpml());
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first().first().toBool(), false);
     QCOMPARE(h.feedsIn("Tide"), -1);
     QCOMPARE(h.messages.texts(), QStringList{"The import was cancelled; nothing was imported."});
   }
