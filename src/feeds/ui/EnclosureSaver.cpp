@@ -4,54 +4,62 @@
 #include "core/Utilities.h"
 #include "feeds/EnclosureDownload.h"
 
-#include <QEventLoop>
-#include <QPointer>
 #include <QProgressDialog>
 #include <QUrl>
+#include <QWidget>
 
 namespace tidewell {
 
-void EnclosureSaver::save(AppContext& context, QWidget* parent, QNetworkAccessManager* manager, const QString& url) {
+EnclosureSaver* EnclosureSaver::save(AppContext& context, QWidget* parent, QNetworkAccessManager* manager,
+                                     const QString& url) {
   const QUrl address(url.trimmed());
   const QString title = context.languages.getMessages(QStringLiteral("MSG_ART_DOWNLOAD"));
   const QString target = context.messages.saveFileName(title, EnclosureDownload::suggestedFileName(address),
                                                        QStringLiteral("All Files (*)"));
-  if (util::IsBlank(target)) return;
+  if (util::IsBlank(target)) return nullptr;
+  auto* saver = new EnclosureSaver(context, parent, manager, title, target);
+  saver->download_->start(address, target);
+  saver->progress_->show();
+  return saver;
+}
 
-  EnclosureDownload download(manager);
-  QProgressDialog progress(context.languages.getMessages(QStringLiteral("MSG_ART_DOWNLOADING")), QString(), 0, 0,
-                           parent);
-  progress.setWindowTitle(title);
-  progress.setMinimumDuration(0);
-  progress.setAutoClose(false);
-  progress.setAutoReset(false);
-  QObject::connect(&progress, &QProgressDialog::canceled, &download, &EnclosureDownload::cancel);
-  QObject::connect(&download, &EnclosureDownload::progress, &progress, [&progress](qint64 received, qint64 total) {
+EnclosureSaver::EnclosureSaver(AppContext& context, QWidget* parent, QNetworkAccessManager* manager, QString title,
+                               QString target)
+    : QObject(parent),
+      context_(context),
+      download_(new EnclosureDownload(manager, this)),
+      progress_(new QProgressDialog(context.languages.getMessages(QStringLiteral("MSG_ART_DOWNLOADING")), QString(), 0,
+                                    0, parent)),
+      title_(std::move(title)),
+      target_(std::move(target)) {
+  progress_->setWindowTitle(title_);
+  progress_->setMinimumDuration(0);
+  progress_->setAutoClose(false);
+  progress_->setAutoReset(false);
+  // The box goes with the saver, also when the window closes first.
+  connect(this, &QObject::destroyed, progress_, &QObject::deleteLater);
+  connect(progress_, &QProgressDialog::canceled, download_, &EnclosureDownload::cancel);
+  connect(download_, &EnclosureDownload::progress, progress_, [this](qint64 received, qint64 total) {
     // Kilobytes, so a large file stays within the bar's int range.
-    if (total > 0) progress.setMaximum(static_cast<int>(total / 1024));
-    progress.setValue(static_cast<int>(received / 1024));
+    if (total > 0) progress_->setMaximum(static_cast<int>(total / 1024));
+    progress_->setValue(static_cast<int>(received / 1024));
   });
-  QString error;
-  bool done = false;
-  QEventLoop loop;
-  QObject::connect(&download, &EnclosureDownload::finished, &loop, [&](const QString& reason) {
-    error = reason;
-    done = true;
-    loop.quit();
-  });
-  download.start(address, target);
-  progress.show();
-  if (!done) loop.exec();
-  const bool cancelled = progress.wasCanceled();
-  progress.close();
-  if (cancelled) return;
-  if (error.isEmpty()) {
-    context.messages.showMessage(context.languages.getMessages(QStringLiteral("MSG_ART_SAVED")) + target,
-                                 QStringLiteral("Done!"), MessageIcon::Information);
-  } else {
-    context.messages.showMessage(context.languages.getMessages(QStringLiteral("MSG_ART_FAILED")) + error, title,
-                                 MessageIcon::Exclamation);
+  connect(download_, &EnclosureDownload::finished, this, &EnclosureSaver::onFinished);
+}
+
+void EnclosureSaver::onFinished(const QString& error) {
+  const bool cancelled = progress_->wasCanceled();
+  progress_->hide();
+  if (!cancelled && error.isEmpty()) {
+    context_.messages.showMessage(context_.languages.getMessages(QStringLiteral("MSG_ART_SAVED")) + target_,
+                                  QStringLiteral("Done!"), MessageIcon::Information);
+  } else if (!cancelled) {
+    context_.messages.showMessage(context_.languages.getMessages(QStringLiteral("MSG_ART_FAILED")) + error, title_,
+                                  MessageIcon::Exclamation);
   }
+  emit finished();
+  // Released from inside the download's signal, so it goes later.
+  deleteLater();
 }
 
 }  // namespace tidewell

@@ -4,15 +4,13 @@
 #include "app/AppContext.h"
 #include "core/Utilities.h"
 #include "core/ui/Platform.h"
+#include "feeds/FeedDownloader.h"
 #include "l10n/ui/WindowLocalizer.h"
 
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -34,7 +32,8 @@ frmLanguage::frmLanguage(AppContext& context, Platform& platform, std::function<
       languageBaseUrl(QString::fromUtf8(config::kLanguageBaseUrl)),
       context_(context),
       platform_(platform),
-      applyToMainWindow_(std::move(applyToMainWindow)) {
+      applyToMainWindow_(std::move(applyToMainWindow)),
+      download_(new FeedDownloader(platform.network(), this)) {
   setObjectName(QStringLiteral("frmLanguage"));
   setWindowTitle(QStringLiteral("Language Selection"));
 
@@ -72,6 +71,7 @@ frmLanguage::frmLanguage(AppContext& context, Platform& platform, std::function<
   connect(Command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command3_, &QPushButton::clicked, this, &frmLanguage::Command3_Click);
   connect(Command2_, &QPushButton::clicked, this, &QDialog::close);
+  connect(download_, &FeedDownloader::finished, this, &frmLanguage::onFetched);
   Form_Load();
 }
 
@@ -106,23 +106,24 @@ void frmLanguage::Combo1_Click(int index) {
   if (applyToMainWindow_) applyToMainWindow_(name);
 }
 
-QByteArray frmLanguage::fetch(const QString& url) {
-  QNetworkRequest request{QUrl(url)};
-  request.setTransferTimeout(kFetchTimeoutMs);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  QNetworkReply* reply = platform_.network()->get(request);
-  QEventLoop wait;
-  connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-  wait.exec(QEventLoop::ExcludeUserInputEvents);
-  QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-  reply->deleteLater();
-  return body;
+bool frmLanguage::Command1_Click() {
+  if (download_->isRunning()) return false;
+  Command1_->setEnabled(false);
+  DownloadOptions options;
+  options.url = QUrl(updateUrl());
+  options.timeoutMs = kFetchTimeoutMs;
+  download_->start(options);
+  return true;
 }
 
-bool frmLanguage::Command1_Click() {
-  Command1_->setEnabled(false);
-  const QByteArray bytes = fetch(updateUrl());
+void frmLanguage::onFetched(const DownloadResult& result) {
   Command1_->setEnabled(true);
+  // An error page or no connection leaves the current file alone.
+  const bool stored = result.completed() && result.httpStatus < 400 && storeUpdate(result.body);
+  emit updateFinished(stored);
+}
+
+bool frmLanguage::storeUpdate(const QByteArray& bytes) {
   QString text = util::DecodeLegacyText(bytes);
   {
     // A UTF-8 file stays UTF-8; only bytes that are not UTF-8 are read as ANSI.
@@ -130,7 +131,6 @@ bool frmLanguage::Command1_Click() {
     const QString decoded = utf8(bytes);
     if (!utf8.hasError()) text = decoded;
   }
-  // An error page or no connection leaves the current file alone.
   if (!text.contains(QStringLiteral("<TRANSLATION_ITEMS>"), Qt::CaseInsensitive)) return false;
   const qsizetype first = text.indexOf(QLatin1Char('<'));
   if (first > 0) text.remove(0, first);

@@ -11,12 +11,15 @@ class QPushButton;
 namespace tidewell {
 
 struct AppContext;
+class FeedDownloader;
 class Platform;
+struct DownloadResult;
 
 // Picks the interface language from the groups of Localization.txt, fetches a
 // newer file and opens the file for translating. Choosing a language
 // re-captions this window at once and, through applyToMainWindow, the main
-// window.
+// window. The update downloads beside every window, never inside a wait of
+// its own.
 class frmLanguage : public QDialog {
   Q_OBJECT
 
@@ -42,13 +45,19 @@ class frmLanguage : public QDialog {
 
  public slots:
   void Combo1_Click(int index);
-  // "Check for language updates"; true when a new file was stored.
+  // "Check for language updates": starts the download (false while one
+  // runs); updateFinished() follows.
   bool Command1_Click();
   void Command3_Click();
 
+ signals:
+  // The update ended; stored: a new file replaced the old one.
+  void updateFinished(bool stored);
+
  private:
   void Form_Load();
-  QByteArray fetch(const QString& url);
+  void onFetched(const DownloadResult& result);
+  bool storeUpdate(const QByteArray& bytes);
 
   AppContext& context_;
   Platform& platform_;
@@ -58,6 +67,7 @@ class frmLanguage : public QDialog {
   QPushButton* Command1_;
   QPushButton* Command2_;
   QPushButton* Command3_;
+  FeedDownloader* download_;
 };
 
 }  // namespace tidewell

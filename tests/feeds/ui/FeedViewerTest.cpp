@@ -1,5 +1,6 @@
 #include "app/AppContext.h"
 #include "feeds/ItemStore.h"
+#include "feeds/ui/EnclosureSaver.h"
 #include "feeds/ui/PreviewBrowser.h"
 #include "feeds/ui/PreviewPage.h"
 #include "feeds/ui/ViewerHost.h"
@@ -465,6 +466,11 @@ class FeedViewerTest : public QObject {
     const QString target = h.home.file(QStringLiteral("saved.mp3"));
     h.messages.answerSaveFile(target);
     h.viewer->HandlePopupMenu(QStringLiteral("download"));
+    // The command returned while the file downloads; the saver tells when it is done.
+    auto* saver = h.viewer->findChild<EnclosureSaver*>();
+    QVERIFY(saver);
+    QSignalSpy saved(saver, &EnclosureSaver::finished);
+    QVERIFY(saved.wait(10000));
     QCOMPARE(h.home.read(QStringLiteral("saved.mp3")), audio);
     QCOMPARE(h.messages.titles().last(), QStringLiteral("Done!"));
 

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace tidewell;
@@ -81,7 +82,13 @@ class frmLanguageTest : public QObject {
     server.route(QStringLiteral("/lang/1/Localization.txt"), {.body = kServed, .contentType = "text/plain"});
     h.window->languageBaseUrl = server.url(QStringLiteral("/lang/")).toString();
     QCOMPARE(h.window->updateUrl(), server.url(QStringLiteral("/lang/1/Localization.txt")).toString());
+    QSignalSpy done(h.window.get(), &frmLanguage::updateFinished);
     QVERIFY(h.window->Command1_Click());
+    // The window goes on while the file downloads; a second update waits for this one.
+    QVERIFY(!h.window->Command1()->isEnabled());
+    QVERIFY(done.wait(10000));
+    QCOMPARE(done.first().first().toBool(), true);
+    QVERIFY(h.window->Command1()->isEnabled());
     const QByteArray stored = h.home.read(QStringLiteral("Localization.txt"));
     QVERIFY(stored.startsWith("<XML_DIZ_INFO>"));
     QVERIFY(stored.endsWith("</XML_DIZ_INFO>\r\n"));
@@ -106,7 +113,10 @@ class frmLanguageTest : public QObject {
     TestHttpServer server;
     server.route(QStringLiteral("*"), {.status = status, .body = body});
     h.window->languageBaseUrl = server.url(QStringLiteral("/lang/")).toString();
-    QVERIFY(!h.window->Command1_Click());
+    QSignalSpy done(h.window.get(), &frmLanguage::updateFinished);
+    QVERIFY(h.window->Command1_Click());
+    QVERIFY(done.wait(10000));
+    QCOMPARE(done.first().first().toBool(), false);
     QCOMPARE(h.home.read(QStringLiteral("Localization.txt")), QByteArray("mine"));
     QVERIFY(h.messages.empty());
   }
