@@ -3,7 +3,6 @@
 #include "core/AppIdentity.h"
 #include "core/NetworkProxy.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -192,26 +191,6 @@ void FeedDownloader::release() {
     if (reply->isRunning()) reply->abort();
     reply->deleteLater();
   }
-}
-
-DownloadResult FeedDownloader::fetch(const DownloadOptions& options) {
-  start(options);
-  return waitForFinished();
-}
-
-DownloadResult FeedDownloader::waitForFinished() {
-  if (isRunning()) {
-    QEventLoop loop;
-    const auto connection = connect(this, &FeedDownloader::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    disconnect(connection);
-  }
-  return result_;
-}
-
-DownloadResult FeedDownloader::fetchOnce(const DownloadOptions& options, QNetworkAccessManager* manager) {
-  FeedDownloader downloader(manager);
-  return downloader.fetch(options);
 }
 
 }  // namespace tidewell

@@ -61,10 +61,9 @@ struct DownloadResult {
 // of its own (QNetworkReply reports its transfer time-out like an abort, so
 // the two are told apart here by a flag).
 //
-// start() returns at once and finished() fires exactly once per start(); or
-// fetch() waits in a local event loop (never a busy loop), so timers and
-// windows keep running during the wait. A finished() slot that is done with
-// the downloader releases it with deleteLater(), never delete.
+// start() returns at once and finished() fires exactly once per start(), from
+// the event loop. A finished() slot that is done with the downloader releases
+// it with deleteLater(), never delete.
 class FeedDownloader : public QObject {
   Q_OBJECT
 
@@ -80,14 +79,6 @@ class FeedDownloader : public QObject {
   void abort();
   bool isRunning() const { return reply_ != nullptr; }
   const DownloadResult& result() const { return result_; }
-
-  // start() + waitForFinished().
-  DownloadResult fetch(const DownloadOptions& options);
-  // Waits in a local event loop until the running request ends (at once when
-  // none runs) and gives its result.
-  DownloadResult waitForFinished();
-  // The same with a downloader of its own on the given (or an own) manager.
-  static DownloadResult fetchOnce(const DownloadOptions& options, QNetworkAccessManager* manager = nullptr);
 
  signals:
   void finished(const tidewell::DownloadResult& result);

@@ -5,6 +5,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempHome.h"
 #include "support/TestHttpServer.h"
+#include "support/WaitForDownload.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -42,7 +43,7 @@ TEST(FeedDownloader, AnswersArriveWithTheirHeadersWhateverTheStatus) {
   server.route(QStringLiteral("/late"), {.body = kFeed, .delayMs = 300});
   server.route(QStringLiteral("/chunks"), {.body = kFeed, .chunked = true, .chunkSize = 7});
 
-  DownloadResult result = FeedDownloader::fetchOnce(options(server.url(QStringLiteral("/feed"))));
+  DownloadResult result = test::fetchOnce(options(server.url(QStringLiteral("/feed"))));
   EXPECT_TRUE(result.completed());
   EXPECT_EQ(result.httpStatus, 200);
   EXPECT_EQ(result.body, kFeed);
@@ -59,14 +60,14 @@ TEST(FeedDownloader, AnswersArriveWithTheirHeadersWhateverTheStatus) {
 
   for (const char* path : {"/deflated", "/moved", "/late", "/chunks"}) {
     SCOPED_TRACE(path);
-    result = FeedDownloader::fetchOnce(options(server.url(QString::fromLatin1(path))));
+    result = test::fetchOnce(options(server.url(QString::fromLatin1(path))));
     EXPECT_TRUE(result.completed());
     EXPECT_EQ(result.body, kFeed);
   }
   EXPECT_EQ(result.finalUrl, server.url(QStringLiteral("/chunks")));
 
   // A 404 HTML page is an answer like any other: the parser judges it.
-  result = FeedDownloader::fetchOnce(options(server.url(QStringLiteral("/missing"))));
+  result = test::fetchOnce(options(server.url(QStringLiteral("/missing"))));
   EXPECT_TRUE(result.completed());
   EXPECT_EQ(result.httpStatus, 404);
   EXPECT_TRUE(result.body.contains("Not Found"));
@@ -86,7 +87,7 @@ TEST(FeedDownloader, ConditionalRequestAndNotModified) {
   DownloadOptions o = options(server.url(QStringLiteral("/feed")));
   o.ifNoneMatch = "\"v1\"";
   o.ifModifiedSince = "Sat, 07 Sep 2002 00:00:01 GMT";
-  const DownloadResult result = FeedDownloader::fetchOnce(o);
+  const DownloadResult result = test::fetchOnce(o);
   EXPECT_TRUE(result.notModified());
   EXPECT_TRUE(result.body.isEmpty());
   EXPECT_EQ(server.requests().back().header("If-Modified-Since"), QByteArray("Sat, 07 Sep 2002 00:00:01 GMT"));
@@ -122,7 +123,7 @@ TEST(FeedDownloader, FaultsEndInTheirOwnErrorWithinTheTimeLimit) {
     SCOPED_TRACE(c.url.toString().toStdString());
     QElapsedTimer clock;
     clock.start();
-    const DownloadResult result = FeedDownloader::fetchOnce(options(c.url, c.timeoutMs));
+    const DownloadResult result = test::fetchOnce(options(c.url, c.timeoutMs));
     EXPECT_EQ(result.error, c.error) << result.errorMessage.toStdString() << " status " << result.httpStatus << " body "
                                      << result.body.size() << " ms " << clock.elapsed();
     EXPECT_FALSE(result.errorMessage.isEmpty());
@@ -148,7 +149,7 @@ TEST(FeedDownloader, TlsFailureIsReported) {
   plain.setGreeting("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nnot tls");
   QUrl url = plain.url(QStringLiteral("/feed"));
   url.setScheme(QStringLiteral("https"));
-  const DownloadResult result = FeedDownloader::fetchOnce(options(url, 5000));
+  const DownloadResult result = test::fetchOnce(options(url, 5000));
   EXPECT_EQ(result.error, DownloadError::Tls) << result.errorMessage.toStdString();
   EXPECT_TRUE(result.body.isEmpty());
 }
@@ -162,9 +163,11 @@ TEST(FeedDownloader, AbortEndsTheRequestOnce) {
     ++finished;
     EXPECT_EQ(result.error, DownloadError::Aborted);
   });
+  QSignalSpy done(&downloader, &FeedDownloader::finished);
   downloader.start(options(server.url(QStringLiteral("/never"))));
   QTimer::singleShot(100, &downloader, [&] { downloader.abort(); });
-  const DownloadResult result = downloader.waitForFinished();
+  ASSERT_TRUE(done.wait(10000));
+  const DownloadResult result = downloader.result();
   EXPECT_EQ(result.error, DownloadError::Aborted);
   EXPECT_EQ(finished, 1);
   EXPECT_FALSE(downloader.isRunning());

@@ -1,6 +1,7 @@
 #include "core/NetworkProxy.h"
 #include "feeds/FeedDownloader.h"
 #include "support/TestHttpServer.h"
+#include "support/WaitForDownload.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST(NetworkProxy, AManualHttpProxyCarriesTheDownloads) {
   // A host that does not resolve: only the proxy can answer for it.
   DownloadOptions options;
   options.url = QUrl(QStringLiteral("http://feeds.invalid/news.xml"));
-  const DownloadResult result = FeedDownloader::fetchOnce(options);
+  const DownloadResult result = test::fetchOnce(options);
   EXPECT_TRUE(result.completed()) << result.errorMessage.toStdString();
   EXPECT_EQ(result.body, kRss);
   ASSERT_EQ(proxy.requests().size(), 1u);
