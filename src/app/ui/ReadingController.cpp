@@ -154,7 +154,7 @@ void ReadingController::updateFeeds(const QStringList& feedIds) {
     ScheduleEntry entry;
     entry.feedId = id;
     entry.url = CategoryTreeWidget::tagOf(node);
-    entry.feedType = feedTypeCode(feedTypeOfImage(CategoryTreeWidget::imageOf(node)));
+    entry.feedType = feedTypeCode(CategoryTreeWidget::feedTypeOf(node));
     entry.caption = node->text(0);
     entries << entry;
   }
@@ -203,8 +203,7 @@ bool ReadingController::openFeed(const QString& feedId) {
   if (!node || !CategoryTreeWidget::isFeed(node)) return false;
   const QString url = CategoryTreeWidget::tagOf(node);
   if (!window_.IsFeedOpen(url, true)) {
-    window_.OpenFeedWindow(node->text(0), feedId, url, feedTypeCode(feedTypeOfImage(CategoryTreeWidget::imageOf(node))),
-                           false);
+    window_.OpenFeedWindow(node->text(0), feedId, url, CategoryTreeWidget::feedTypeOf(node), false);
     return true;
   }
   return true;

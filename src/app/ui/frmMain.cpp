@@ -234,7 +234,7 @@ void frmMain::showFeedFromAnnouncement(const QString& feedId) {
   const std::optional<FeedRecord> feed = mFeeds(context_.paths, context_.messages).FindFeed(feedId);
   if (!feed) return;  // deleted since the announcement
   showFromAnotherStart();
-  OpenFeedWindow(feed->name, feed->id, feed->url, static_cast<qint16>(feed->type), false);
+  OpenFeedWindow(feed->name, feed->id, feed->url, feed->type, false);
 }
 
 void frmMain::showFromAnotherStart() {
@@ -268,13 +268,13 @@ frmViewFeed* frmMain::activeViewer() const { return tabs_->activeViewer(); }
 
 bool frmMain::IsFeedOpen(const QString& url, bool activate) { return tabs_->find(url, activate) != nullptr; }
 
-void frmMain::OpenFeedWindow(const QString& caption, const QString& id, const QString& url, qint16 type,
+void frmMain::OpenFeedWindow(const QString& caption, const QString& id, const QString& url, FeedType type,
                              bool checkForNewItems) {
   FeedRecord feed;
   feed.id = id;
   feed.url = url;
   feed.name = caption;
-  feed.type = feedTypeFromCode(type);
+  feed.type = type;
   if (IsFeedOpen(url, true)) {
     if (frmViewFeed* viewer = activeViewer()) {
       viewer->setFeed(feed);
@@ -286,7 +286,7 @@ void frmMain::OpenFeedWindow(const QString& caption, const QString& id, const QS
   auto* viewer = new frmViewFeed(context_, platform_, *this, feed);
   viewer->setCheckForNewItems(checkForNewItems);
   if (reading_) reading_->viewerOpened(*viewer);
-  tabs_->add(viewer, feedTypeFromCode(type));
+  tabs_->add(viewer, type);
   refreshTabs();
 }
 
@@ -337,7 +337,7 @@ void frmMain::openSelectedFeed(bool check) {
   QTreeWidgetItem* node = selectedNode();
   if (!CategoryTreeWidget::isFeed(node)) return;
   OpenFeedWindow(node->text(0), CategoryTreeWidget::keyOf(node), CategoryTreeWidget::tagOf(node),
-                 feedTypeCode(feedTypeOfImage(CategoryTreeWidget::imageOf(node))), check);
+                 CategoryTreeWidget::feedTypeOf(node), check);
 }
 
 void frmMain::openHelpFile() {

@@ -71,7 +71,7 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
 
   // TreeHost
   bool IsFeedOpen(const QString& url, bool activate) override;
-  void OpenFeedWindow(const QString& caption, const QString& id, const QString& url, qint16 type,
+  void OpenFeedWindow(const QString& caption, const QString& id, const QString& url, FeedType type,
                       bool checkForNewItems) override;
   void popupFeedMenu(const QPoint& globalPos) override;
   void popupCategoryMenu(const QPoint& globalPos) override;

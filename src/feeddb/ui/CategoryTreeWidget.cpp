@@ -110,6 +110,8 @@ QString CategoryTreeWidget::tagOf(const QTreeWidgetItem* item) {
   return item ? item->data(0, TagRole).toString() : QString();
 }
 int CategoryTreeWidget::imageOf(const QTreeWidgetItem* item) { return item ? item->data(0, ImageRole).toInt() : 0; }
+
+FeedType CategoryTreeWidget::feedTypeOf(const QTreeWidgetItem* item) { return feedTypeOfImage(imageOf(item)); }
 bool CategoryTreeWidget::isRoot(const QTreeWidgetItem* item) { return item && CategoryTree::isRootKey(keyOf(item)); }
 bool CategoryTreeWidget::isFeed(const QTreeWidgetItem* item) { return item && CategoryTree::isFeedKey(keyOf(item)); }
 bool CategoryTreeWidget::isCategory(const QTreeWidgetItem* item) {
@@ -121,7 +123,7 @@ FeedRecord CategoryTreeWidget::recordOf(const QTreeWidgetItem* feedItem) {
   record.name = feedItem->text(0);
   record.category = feedItem->parent() ? feedItem->parent()->text(0) : QString();
   record.id = keyOf(feedItem);
-  record.type = feedTypeOfImage(imageOf(feedItem));
+  record.type = feedTypeOf(feedItem);
   record.url = tagOf(feedItem);
   return record;
 }
@@ -257,7 +259,7 @@ void CategoryTreeWidget::openNode(QTreeWidgetItem* item) {
   if (!item || !isFeed(item) || !item->parent()) return;
   const QString url = tagOf(item);
   if (!host_.IsFeedOpen(url, true)) {
-    host_.OpenFeedWindow(item->text(0), keyOf(item), url, feedTypeCode(feedTypeOfImage(imageOf(item))), true);
+    host_.OpenFeedWindow(item->text(0), keyOf(item), url, feedTypeOf(item), true);
   }
 }
 

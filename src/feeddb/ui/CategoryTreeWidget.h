@@ -37,6 +37,8 @@ class CategoryTreeWidget : public QTreeWidget {
   static QString keyOf(const QTreeWidgetItem* item);
   static QString tagOf(const QTreeWidgetItem* item);
   static int imageOf(const QTreeWidgetItem* item);
+  // The type of a feed node (its picture stands for it).
+  static FeedType feedTypeOf(const QTreeWidgetItem* item);
   static bool isRoot(const QTreeWidgetItem* item);
   static bool isFeed(const QTreeWidgetItem* item);
   static bool isCategory(const QTreeWidgetItem* item);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "feeddb/FeedType.h"
+
 #include <QString>
 
 class QPoint;
@@ -15,7 +17,7 @@ class TreeHost {
   // True when a viewer of this URL is open (compared case-insensitively);
   // with activate, the first such viewer is brought to the front.
   virtual bool IsFeedOpen(const QString& url, bool activate) = 0;
-  virtual void OpenFeedWindow(const QString& caption, const QString& id, const QString& url, qint16 type,
+  virtual void OpenFeedWindow(const QString& caption, const QString& id, const QString& url, FeedType type,
                               bool checkForNewItems) = 0;
   virtual void popupFeedMenu(const QPoint& globalPos) = 0;
   virtual void popupCategoryMenu(const QPoint& globalPos) = 0;

@@ -192,7 +192,7 @@ class DialogScreenshotsTest : public QObject {
     main.resize(1100, 680);
     main.show();
     main.OpenFeedWindow("Coastal Gazette", "11111111-2222-3333-4444-555555555555",
-                        server.url("/gazette.xml").toString(), 0, true);
+                        server.url("/gazette.xml").toString(), FeedType::RSS, true);
     frmViewFeed* viewer = main.viewers().first();
     QTRY_COMPARE_WITH_TIMEOUT(viewer->windowTitle(), QStringLiteral("Coastal Gazette [neu]"), 10000);
     viewer->lstItems()->setCurrentItem(viewer->lstItems()->topLevelItem(0));

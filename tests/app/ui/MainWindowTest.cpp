@@ -247,7 +247,7 @@ class MainWindowTest : public QObject {
     h.load();
     h.window->show();
     const QString slow = server.url("/slow.xml").toString();
-    h.window->OpenFeedWindow("Slow", "AAAAAAAA-0000-0000-0000-000000000001", slow, 0, true);
+    h.window->OpenFeedWindow("Slow", "AAAAAAAA-0000-0000-0000-000000000001", slow, FeedType::RSS, true);
     QCOMPARE(h.window->viewers().size(), 1);
     QVERIFY(h.window->IsFeedOpen(slow.toUpper(), false));
     QVERIFY(!h.window->menus().mnuSubItem->isVisible());
@@ -272,10 +272,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.messages.last().title, QString());
     QCOMPARE(h.messages.last().icon, MessageIcon::Exclamation);
     // Opening the same feed again re-uses the window.
-    h.window->OpenFeedWindow("Slow", "AAAAAAAA-0000-0000-0000-000000000001", slow, 0, false);
+    h.window->OpenFeedWindow("Slow", "AAAAAAAA-0000-0000-0000-000000000001", slow, FeedType::RSS, false);
     QCOMPARE(h.window->viewers().size(), 1);
-    h.window->OpenFeedWindow("Fast", "AAAAAAAA-0000-0000-0000-000000000002", server.url("/fast.xml").toString(), 0,
-                             false);
+    h.window->OpenFeedWindow("Fast", "AAAAAAAA-0000-0000-0000-000000000002", server.url("/fast.xml").toString(),
+                             FeedType::RSS, false);
     QCOMPARE(h.window->viewers().size(), 2);
 
     QVERIFY(h.window->mdiArea()->subWindowList().first()->close());
@@ -300,7 +300,7 @@ class MainWindowTest : public QObject {
     h.load();
     h.window->show();
     CategoryTreeWidget* tree = h.window->tvCategories();
-    h.window->OpenFeedWindow("Daily", daily, "http://127.0.0.1/d.xml", 0, false);
+    h.window->OpenFeedWindow("Daily", daily, "http://127.0.0.1/d.xml", FeedType::RSS, false);
     QTRY_COMPARE(h.window->viewers().first()->windowTitle(), QStringLiteral("Daily"));
 
     tree->setCurrentItem(tree->findKey(daily));
@@ -309,7 +309,7 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY(h.window->viewers().isEmpty());
     QVERIFY(!tree->findKey(daily));
 
-    h.window->OpenFeedWindow("Slow", slowId, server.url("/slow.xml").toString(), 0, true);
+    h.window->OpenFeedWindow("Slow", slowId, server.url("/slow.xml").toString(), FeedType::RSS, true);
     frmViewFeed* viewer = h.window->viewers().first();
     // The delete is given from inside the download's wait.
     bool busy = false;
@@ -349,7 +349,7 @@ class MainWindowTest : public QObject {
     h.load();
     h.window->show();
     CategoryTreeWidget* tree = h.window->tvCategories();
-    h.window->OpenFeedWindow("Daily", id, "http://127.0.0.1/d.xml", 0, false);
+    h.window->OpenFeedWindow("Daily", id, "http://127.0.0.1/d.xml", FeedType::RSS, false);
     frmViewFeed* viewer = h.window->viewers().first();
     QMdiSubWindow* tab = h.window->mdiArea()->subWindowList().first();
     QTRY_COMPARE(tab->windowTitle(), QStringLiteral("Daily"));
@@ -401,8 +401,8 @@ class MainWindowTest : public QObject {
     connect(h.window.get(), &frmMain::unloaded, this, [&] { unloaded = true; });
     // Closed while the feed's request waits at the server, which never answers.
     connect(&server, &TestHttpServer::requestHeld, this, [&] { h.window->close(); });
-    h.window->OpenFeedWindow("Slow", "AAAAAAAA-0000-0000-0000-000000000003", server.url("/slow.xml").toString(), 0,
-                             true);
+    h.window->OpenFeedWindow("Slow", "AAAAAAAA-0000-0000-0000-000000000003", server.url("/slow.xml").toString(),
+                             FeedType::RSS, true);
     QTRY_VERIFY_WITH_TIMEOUT(unloaded, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(h.window->viewers().isEmpty(), 5000);
     QVERIFY(!h.window->tmrSchedule().isEnabled());

@@ -110,7 +110,7 @@ struct Harness {
   }
   frmViewFeed* open(const QString& feedId) {
     const QTreeWidgetItem* node = tree()->findKey(feedId);
-    window->OpenFeedWindow(node->text(0), feedId, CategoryTreeWidget::tagOf(node), 0, false);
+    window->OpenFeedWindow(node->text(0), feedId, CategoryTreeWidget::tagOf(node), FeedType::RSS, false);
     frmViewFeed* viewer = window->activeViewer();
     viewer->tmrDelay().stop();
     if (!test::loadFeedAndWait(*viewer, true)) return nullptr;

@@ -42,8 +42,9 @@ class FakeHost : public TreeHost {
     openQueries << url + (activate ? "|activate" : "");
     return open.contains(url);
   }
-  void OpenFeedWindow(const QString& caption, const QString& id, const QString& url, qint16 type, bool check) override {
-    opened << QStringList{caption, id, url, QString::number(type), check ? "check" : "no check"};
+  void OpenFeedWindow(const QString& caption, const QString& id, const QString& url, FeedType type,
+                      bool check) override {
+    opened << QStringList{caption, id, url, QString::number(feedTypeCode(type)), check ? "check" : "no check"};
   }
   void popupFeedMenu(const QPoint&) override { menus << "feed"; }
   void popupCategoryMenu(const QPoint&) override { menus << "category"; }

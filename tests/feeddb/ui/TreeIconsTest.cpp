@@ -41,7 +41,7 @@ QByteArray icoOf(QRgb color) {
 class NoHost : public TreeHost {
  public:
   bool IsFeedOpen(const QString&, bool) override { return false; }
-  void OpenFeedWindow(const QString&, const QString&, const QString&, qint16, bool) override {}
+  void OpenFeedWindow(const QString&, const QString&, const QString&, FeedType, bool) override {}
   void popupFeedMenu(const QPoint&) override {}
   void popupCategoryMenu(const QPoint&) override {}
   void setNewFeedEnabled(bool) override {}
