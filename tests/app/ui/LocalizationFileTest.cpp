@@ -39,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -274,7 +275,9 @@ class LocalizationFileTest : public QObject {
     addFeed.Form_Load();
     QCOMPARE(addFeed.windowTitle(), QStringLiteral("Neuen Feed hinzufügen ..."));
     addFeed.txtURL()->setText("http://127.0.0.1:1/feed.xml");
+    QSignalSpy validated(&addFeed, &frmAddFeed::validated);
     addFeed.btnOK()->click();
+    QVERIFY(validated.wait(10000));
     QCOMPARE(german.messages.last().title, QStringLiteral("Kein Zugang zum Internet!"));
 
     // Every message of the table has its German text.
