@@ -24,7 +24,7 @@ import time
 from xml.sax.saxutils import quoteattr
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scheduled-check"))
-import scheduled_check_bench as shared  # noqa: E402  (the server and the timed run)
+import scheduled_check_bench as shared  # noqa: E402  (the server, the environment and the timed run)
 
 SLOW_DELAY = 0.5  # seconds before a slow feed answers
 
@@ -81,10 +81,7 @@ def main():
     shared.SLOW_DELAY[0] = SLOW_DELAY
 
     work = tempfile.mkdtemp(prefix="tidewell-bench-")
-    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "xdg-config"),
-               XDG_DATA_HOME=os.path.join(work, "xdg-data"), http_proxy="", https_proxy="", no_proxy="*",
-               QT_QPA_PLATFORM="offscreen")
-    env.pop("TIDEWELL_HOME", None)
+    env = shared.isolated_env(work)
     rows = []
     try:
         for size in [int(s) for s in args.sizes.split(",")]:

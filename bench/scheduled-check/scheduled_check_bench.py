@@ -168,6 +168,15 @@ def timed(command, env=None):
     return wall, (int(rss.group(1)) / 1024.0 if rss else float("nan")), done.stdout
 
 
+def isolated_env(work):
+    """The environment of a measured run: its own home and data folders, no proxy, no display."""
+    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "xdg-config"),
+               XDG_DATA_HOME=os.path.join(work, "xdg-data"), http_proxy="", https_proxy="", no_proxy="*",
+               QT_QPA_PLATFORM="offscreen")
+    env.pop("TIDEWELL_HOME", None)
+    return env
+
+
 def tidewell_home(folder, urls, threads):
     os.makedirs(folder, exist_ok=True)
     lines = ["[schdl]", "ena=0", "frq=-1", "alr=1", "snd=0", "sfl=%s/notify.wav" % folder]
@@ -200,10 +209,7 @@ def main():
         raise SystemExit("no tidewell-cli at %s (build the Release tree first)" % args.cli)
 
     work = tempfile.mkdtemp(prefix="tidewell-bench-")
-    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "xdg-config"),
-               XDG_DATA_HOME=os.path.join(work, "xdg-data"), http_proxy="", https_proxy="", no_proxy="*",
-               QT_QPA_PLATFORM="offscreen")
-    env.pop("TIDEWELL_HOME", None)
+    env = isolated_env(work)
     rows = []
     try:
         for size in [int(s) for s in args.sizes.split(",")]:
