@@ -70,7 +70,7 @@ int runDiscover(AppContext& /*context*/, const QStringList& args) {
       feeds = found;
       loop.quit();
     });
-    discovery.start(result.body, result.finalUrl.isValid() ? result.finalUrl : url);
+    discovery.start(result.body, checked.base);
     loop.exec();
   }
   if (feeds.isEmpty()) {

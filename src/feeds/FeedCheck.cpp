@@ -53,8 +53,8 @@ FeedCheckResult CompleteFeedCheck(const FeedCheckRequest& request, DownloadResul
     case DownloadError::Network:
     case DownloadError::None: break;
   }
+  result.base = answer.finalUrl.isEmpty() ? QUrl::fromUserInput(request.url.trimmed()) : answer.finalUrl;
   if (request.stage == CheckStage::Detect) {
-    result.base = answer.finalUrl.isEmpty() ? QUrl::fromUserInput(request.url.trimmed()) : answer.finalUrl;
     result.detection = DetectFeedType(answer.body, answer.charset);
     if (result.detection.failure != DetectFailure::InvalidXml) WriteDebugXml(request.debugXmlPath, answer.body);
     result.outcome = result.detection.ok() ? CheckOutcome::Detected : CheckOutcome::NotAFeed;
@@ -65,7 +65,6 @@ FeedCheckResult CompleteFeedCheck(const FeedCheckRequest& request, DownloadResul
     result.outcome = CheckOutcome::NotModified;
     return result;
   }
-  result.base = answer.finalUrl.isEmpty() ? QUrl::fromUserInput(request.url.trimmed()) : answer.finalUrl;
   const ParseResult parsed = ParseFeedItems(feedTypeCode(request.type), answer.body, answer.charset, result.base);
   result.parseFailure = parsed.failure;
   if (!parsed.ok()) {

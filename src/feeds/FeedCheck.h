@@ -72,7 +72,8 @@ struct FeedCheckResult {
   MergeResult merge;
   // CheckStage::Detect: what the answer is.
   FeedDetection detection;
-  // The address the body's relative links were resolved against.
+  // Where the answer came from (after redirects): the address the body's
+  // relative links resolve against.
   QUrl base;
 
   bool stored() const { return outcome == CheckOutcome::NewItems; }

@@ -46,7 +46,6 @@ class FeedDiscovery : public QObject {
   bool start(const QByteArray& html, const QUrl& page);
   // Stops the search: finished() follows with what was found so far.
   void abort();
-  bool isRunning() const { return running_; }
 
  signals:
   void finished(const QList<tidewell::DiscoveredFeed>& feeds);

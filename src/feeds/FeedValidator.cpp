@@ -39,6 +39,7 @@ bool FeedValidator::start(const CheckFeedRequest& request) {
   running_ = true;
   cancelled_ = false;
   request_ = request;
+  request_.url = request.url.trimmed();
   answer_ = FeedCheckResult();
   // The check and the search are made for this request's network manager.
   if (check_) check_->deleteLater();
@@ -54,7 +55,7 @@ bool FeedValidator::start(const CheckFeedRequest& request) {
 void FeedValidator::checkAddress() {
   FeedCheckRequest check;
   check.stage = CheckStage::Detect;
-  check.url = request_.url.trimmed();
+  check.url = request_.url;
   check.timeoutMs = request_.timeoutMs;
   check.debugXmlPath = request_.debugXmlPath;
   check_->start(check);
@@ -89,9 +90,7 @@ void FeedValidator::onChecked(const FeedCheckResult& result) {
     case CheckOutcome::NotAFeed:
       if (FeedDiscovery::looksLikeHtml(result.download.body)) {
         answer_ = result;
-        const QUrl page =
-            result.download.finalUrl.isValid() ? result.download.finalUrl : QUrl::fromUserInput(request_.url.trimmed());
-        discovery_->start(result.download.body, page);
+        discovery_->start(result.download.body, result.base);
         return;
       }
       refuse(result);
@@ -132,10 +131,9 @@ void FeedValidator::onDiscovered(const QList<DiscoveredFeed>& feeds) {
 void FeedValidator::refuse(const FeedCheckResult& result) {
   FeedDetection detection = result.detection;
   if (detection.failure == DetectFailure::InvalidXml) {
-    messages_.showMessage(
-        QString::fromLatin1(kCheckFeedInvalidText) + QStringLiteral("\r\n\r\n") +
-            InvalidFeedReason(QUrl::fromUserInput(request_.url.trimmed()), result.download, detection.xmlError),
-        QString::fromLatin1(kCheckFeedInvalidTitle), MessageIcon::Exclamation);
+    messages_.showMessage(QString::fromLatin1(kCheckFeedInvalidText) + QStringLiteral("\r\n\r\n") +
+                              InvalidFeedReason(QUrl::fromUserInput(request_.url), result.download, detection.xmlError),
+                          QString::fromLatin1(kCheckFeedInvalidTitle), MessageIcon::Exclamation);
   } else {
     messages_.showMessage(QString::fromLatin1(kCheckFeedUnsupportedText),
                           QString::fromLatin1(kCheckFeedUnsupportedTitle), MessageIcon::Information);

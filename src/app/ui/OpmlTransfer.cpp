@@ -32,8 +32,6 @@ OpmlTransfer::OpmlTransfer(AppContext& context, QWidget& window, Platform& platf
   });
 }
 
-bool OpmlTransfer::isImporting() const { return importer_->isRunning(); }
-
 QString OpmlTransfer::text(const char* key) const { return context_.languages.getMessages(QLatin1String(key)); }
 
 bool OpmlTransfer::importOpml() {

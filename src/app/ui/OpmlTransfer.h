@@ -30,7 +30,6 @@ class OpmlTransfer : public QObject {
   // Asks for a list and starts its import; false when none was started (no
   // list chosen, an unreadable list, an import already running).
   bool importOpml();
-  bool isImporting() const;
   void exportOpml();
 
  signals:

@@ -110,7 +110,6 @@ QString CategoryTreeWidget::tagOf(const QTreeWidgetItem* item) {
   return item ? item->data(0, TagRole).toString() : QString();
 }
 int CategoryTreeWidget::imageOf(const QTreeWidgetItem* item) { return item ? item->data(0, ImageRole).toInt() : 0; }
-
 FeedType CategoryTreeWidget::feedTypeOf(const QTreeWidgetItem* item) { return feedTypeOfImage(imageOf(item)); }
 bool CategoryTreeWidget::isRoot(const QTreeWidgetItem* item) { return item && CategoryTree::isRootKey(keyOf(item)); }
 bool CategoryTreeWidget::isFeed(const QTreeWidgetItem* item) { return item && CategoryTree::isFeedKey(keyOf(item)); }
