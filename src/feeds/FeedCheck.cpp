@@ -36,8 +36,7 @@ DownloadOptions CheckDownloadOptions(const FeedCheckRequest& request) {
   return options;
 }
 
-FeedCheckResult CompleteFeedCheck(const FeedCheckRequest& request, DownloadResult download, const QString& latestId,
-                                  const QDateTime& now) {
+FeedCheckResult CompleteFeedCheck(const FeedCheckRequest& request, DownloadResult download, const QDateTime& now) {
   FeedCheckResult result;
   result.format = request.type == FeedType::ATOM ? FeedFormat::Atom : FeedFormat::Rss;
   result.download = std::move(download);
@@ -81,7 +80,7 @@ FeedCheckResult CompleteFeedCheck(const FeedCheckRequest& request, DownloadResul
                               (!validators.etag.isEmpty() || !validators.lastModified.isEmpty());
   ItemStore store(request.storePath, request.retention);
   store.setLockWaitMs(request.lockWaitMs);
-  result.merge = store.MergeNewItems(parsed.items, latestId, keepValidators ? &validators : nullptr, now);
+  result.merge = store.MergeNewItems(parsed.items, keepValidators ? &validators : nullptr, now);
   if (result.merge.fault != StoreFault::None) {
     result.outcome = outcomeOfFault(result.merge.fault);
   } else if (result.merge.added > 0) {
@@ -112,7 +111,6 @@ bool FeedCheck::start(const FeedCheckRequest& request) {
     QTimer::singleShot(0, this, [this, result]() mutable { finish(std::move(result)); });
     return true;
   }
-  latestId_ = request.stage == CheckStage::Merge ? ItemStore(request.storePath).ReadLatestId() : QString();
   auto* downloader = new FeedDownloader(manager_, this);
   downloader_ = downloader;
   connect(downloader, &FeedDownloader::finished, this, &FeedCheck::onDownloaded);
@@ -133,7 +131,7 @@ void FeedCheck::onDownloaded(const DownloadResult& result) {
   }
   const bool toParser = (result.completed() && !result.notModified()) || result.error == DownloadError::Network;
   if (toParser) emit parsing();
-  finish(CompleteFeedCheck(request_, result, latestId_));
+  finish(CompleteFeedCheck(request_, result));
 }
 
 void FeedCheck::finish(FeedCheckResult result) {

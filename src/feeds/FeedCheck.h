@@ -96,8 +96,8 @@ struct FeedCheckResult {
 DownloadOptions CheckDownloadOptions(const FeedCheckRequest& request);
 
 // What follows a finished download: the parse by the feed's type and the
-// merge. latestId is what the caller last saw (the store's own wins).
-FeedCheckResult CompleteFeedCheck(const FeedCheckRequest& request, DownloadResult download, const QString& latestId,
+// merge.
+FeedCheckResult CompleteFeedCheck(const FeedCheckRequest& request, DownloadResult download,
                                   const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 // The whole check, asynchronously: start() returns at once and finished()
@@ -128,7 +128,6 @@ class FeedCheck : public QObject {
   std::function<bool()> isConnected_;
   QPointer<FeedDownloader> downloader_;
   FeedCheckRequest request_;
-  QString latestId_;
   bool running_ = false;
 };
 

@@ -14,8 +14,8 @@ namespace tidewell {
 //
 // Beside those nine fields: the article's body (content:encoded, else the
 // description in RSS; content, else summary in ATOM; XHTML with its markup)
-// with relative addresses resolved, and the enclosure's MIME type and length
-// in bytes as the feed states them.
+// with relative addresses resolved, the enclosure's MIME type and length in
+// bytes as the feed states them, and the item's guid.
 struct FeedItem {
   QString title;
   QString link;
@@ -29,6 +29,12 @@ struct FeedItem {
   QString content;
   QString mediaType;
   QString mediaLength;
+  // The item's own identifier where it has one (RSS guid, ATOM id), what a
+  // linkless item is known by.
+  QString guid;
+  // For an undated item, once stored: the date key (UTC) of the check that
+  // first stored it, which it sorts by.
+  QString seen;
 
   // What a reader is shown: the body, or the description of an item stored
   // before bodies were kept.

@@ -4,6 +4,7 @@
 #include "feeds/FeedDates.h"
 #include "feeds/FeedItem.h"
 #include "feeds/ItemStore.h"
+#include "feeds/ItemTitle.h"
 #include "feeds/SearchText.h"
 
 #include <QDateTime>
@@ -352,7 +353,7 @@ bool ItemIndex::reindex(const QString& feedId, qint64 size, qint64 mtime) {
     insert.addBindValue(static_cast<qint64>(hash));
     if (!insert.exec()) return fail(insert);
     insertText.addBindValue(insert.lastInsertId());
-    insertText.addBindValue(item.title);
+    insertText.addBindValue(ItemTitle::text(item.title));
     insertText.addBindValue(SearchableText(item.description));
     if (!insertText.exec()) return fail(insertText);
   }

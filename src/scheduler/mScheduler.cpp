@@ -151,7 +151,6 @@ void mScheduler::advance() {
       return;
     }
     const ScheduleEntry& entry = entries_[current_];
-    latestId_ = ItemStore(paths_.itemStore(entry.feedId)).ReadLatestId();
     emit feedStarted(current_, static_cast<int>(entries_.size()), entry.caption);
     log_.WriteScheduleLog(kLogChecking + entry.caption);
     Fetch& fetch = fetches_[static_cast<size_t>(current_)];
@@ -194,7 +193,7 @@ void mScheduler::completeFeed() {
     return;
   }
   if (!download.notModified()) log_.WriteScheduleLog(kLogParsing);
-  const FeedCheckResult result = CompleteFeedCheck(requestFor(entry), std::move(download), latestId_);
+  const FeedCheckResult result = CompleteFeedCheck(requestFor(entry), std::move(download));
   switch (result.outcome) {
     case CheckOutcome::NotModified: log_.WriteScheduleLog(kLogNoNewItems); break;
     case CheckOutcome::ParseFailed:
@@ -222,8 +221,10 @@ void mScheduler::completeFeed() {
   }
   log_.WriteScheduleLog(kLogDone);
   const bool checked = result.parsed();
+  const bool stored = result.outcome == CheckOutcome::NewItems;
   const QString feedId = entry.feedId;
   endFeed();
+  if (stored) emit itemsStored(feedId);
   if (checked) emit feedChecked(feedId);
 }
 

@@ -97,6 +97,8 @@ class mScheduler : public QObject {
   void feedStarted(int index, int count, const QString& caption);
   // A feed's answer was read as a feed (whether or not it had new items).
   void feedChecked(const QString& feedId);
+  // New items of a feed were stored (a window showing it lists them).
+  void itemsStored(const QString& feedId);
   void finished();
 
  private:
@@ -142,7 +144,6 @@ class mScheduler : public QObject {
   int inFlight_ = 0;      // downloads running
   qint64 heldBytes_ = 0;  // bodies downloaded ahead and not yet processed
   bool waiting_ = false;
-  QString latestId_;
 };
 
 }  // namespace tidewell

@@ -37,7 +37,7 @@ FeedItem item(const QString& title, const QString& body, const QString& day, con
 // Stores items as a check would: the parsed list is newest first.
 void store(const TempHome& home, const QString& feed, const FeedItems& newestFirst) {
   const ItemStore s(home.paths().itemStore(feed));
-  s.MergeNewItems(newestFirst, s.ReadLatestId());
+  s.MergeNewItems(newestFirst);
 }
 
 QStringList titles(const std::vector<ItemHit>& hits) {

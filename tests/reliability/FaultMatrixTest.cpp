@@ -160,7 +160,7 @@ class FaultMatrix : public ::testing::Test {
     feed.feedId = util::NewFeedID();
     // The store already holds the feed's items, so a fault has something to lose.
     const ParseResult parsed = ParseRssItems(kFeed);
-    ItemStore(home.paths().itemStore(feed.feedId)).MergeNewItems(parsed.items, QString());
+    ItemStore(home.paths().itemStore(feed.feedId)).MergeNewItems(parsed.items);
     settings.scheduleList = {feed};
     EXPECT_TRUE(settings.SaveSchedulerSettings(false).ok());
     before = snapshot(home.path());

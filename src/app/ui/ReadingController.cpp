@@ -87,6 +87,12 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
     }
   });
   connect(&window_.scheduler(), &mScheduler::feedChecked, icons_, &TreeIcons::feedChecked);
+  // An open window shows what a check stored at once, scheduled or not.
+  connect(&window_.scheduler(), &mScheduler::itemsStored, this, [this](const QString& feedId) {
+    for (frmViewFeed* viewer : window_.viewers()) {
+      if (viewer->FeedID() == feedId) viewer->reading().reloadStored();
+    }
+  });
   connect(&window_.scheduler(), &mScheduler::finished, this, [this] {
     if (updating_) {
       updateFinished();

@@ -35,7 +35,15 @@ bool isUnread(const QTreeWidgetItem* row) { return row->data(frmViewFeed::ColTit
 }  // namespace
 
 ViewerReading::ViewerReading(frmViewFeed& viewer, AppContext& context, ViewerHost& host)
-    : QObject(&viewer), viewer_(viewer), context_(context), host_(host) {}
+    : QObject(&viewer), viewer_(viewer), context_(context), host_(host) {
+  // Items stored by another check while this window loaded were not in the
+  // list it read and are not new to its own check either.
+  connect(&viewer_, &frmViewFeed::checkFinished, this, [this] {
+    if (!reloadPending_) return;
+    reloadPending_ = false;
+    reloadStored();
+  });
+}
 
 QWidget* ViewerReading::wrapList(QTreeWidget* list) {
   auto* box = new QWidget(&viewer_);
@@ -175,7 +183,10 @@ bool ViewerReading::selectItem(const ItemRef& item) {
 }
 
 void ViewerReading::reloadStored() {
-  if (viewer_.loading_ || viewer_.stillExecuting_) return;
+  if (viewer_.loading_ || viewer_.stillExecuting_) {
+    reloadPending_ = true;
+    return;
+  }
   QTreeWidgetItem* selected = viewer_.selectedRow();
   const std::optional<ItemRef> keep = selected ? std::optional<ItemRef>(refOf(selected)) : std::nullopt;
   QTreeWidget* list = viewer_.lstItems();

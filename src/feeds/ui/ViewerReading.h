@@ -81,6 +81,7 @@ class ViewerReading : public QObject {
   QPointer<QWidget> viewport_;
   const QTreeWidgetItem* followed_ = nullptr;
   bool firstUnreadPending_ = false;
+  bool reloadPending_ = false;
   std::optional<ItemRef> itemPending_;
 };
 

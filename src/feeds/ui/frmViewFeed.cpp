@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tidewell {
 
 frmViewFeed::frmViewFeed(AppContext& context, Platform& platform, ViewerHost& host, const FeedRecord& feed,
@@ -253,8 +255,6 @@ void frmViewFeed::LoadStoredItems() {
     stillExecuting_ = false;
     return;
   }
-  if (!stored->latestId.isEmpty()) latestId_ = stored->latestId;
-
   QList<QTreeWidgetItem*> rows;
   rows.reserve(static_cast<qsizetype>(stored->items.size()));
   for (const StoredItem& item : stored->items) {
@@ -264,6 +264,9 @@ void frmViewFeed::LoadStoredItems() {
     idCounts_[item.id] = qMax(idCounts_.value(item.id), item.occurrence + 1);
     rows.append(row);
   }
+  // Newest stored last: listed first, so items of one date keep the feed's
+  // order through the (stable) sort by date.
+  std::reverse(rows.begin(), rows.end());
   list_->addTopLevelItems(rows);
   applySort();
   if (list_->topLevelItemCount() > 0) list_->scrollToItem(list_->topLevelItem(0));
@@ -279,10 +282,7 @@ void frmViewFeed::AddNewItemsToList(const MergeResult& merged) {
     sortOrder_ = Qt::DescendingOrder;
     LoadStoredItems();
     hasNewItems_ = merged.added > 0;
-    if (merged.added > 0) {
-      latestId_ = merged.latestId;
-      emit itemsChanged(feedId_);
-    }
+    if (merged.added > 0) emit itemsChanged(feedId_);
     return;
   }
   QList<QTreeWidgetItem*> rows;
@@ -296,7 +296,6 @@ void frmViewFeed::AddNewItemsToList(const MergeResult& merged) {
   list_->insertTopLevelItems(0, rows);
   if (merged.added > 0) {
     hasNewItems_ = true;
-    latestId_ = merged.latestId;
     emit itemsChanged(feedId_);
   }
   sortColumn_ = ColDateSort;

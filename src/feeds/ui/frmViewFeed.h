@@ -159,7 +159,6 @@ class frmViewFeed : public QWidget {
   bool loading_ = false;
   bool forced_ = false;
   bool shownOnce_ = false;
-  QString latestId_;
   FeedItem currentItem_;
   // How many stored items carry each id, so a new row knows its position.
   QHash<QString, int> idCounts_;
