@@ -23,9 +23,10 @@ namespace tidewell {
 
 namespace {
 
-// Raised whenever the tables change shape: an index of another layout is
-// replaced, as a damaged one is.
-const char* const kSchemaVersion = "1";
+// Raised whenever the tables change shape or what they hold (2: titles as
+// they show, without markup): an index of another version is built again
+// from the stores.
+const char* const kSchemaVersion = "2";
 
 // A store written less than this long before it was read may be written
 // again within the same tick of the file system's clock, keeping its size and
@@ -119,15 +120,17 @@ ItemIndex::OpenState ItemIndex::open() {
     return state_;
   }
   QSqlQuery check(db);
-  const bool current = check.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'schema'")) && check.next() &&
-                       check.value(0).toString() == QLatin1String(kSchemaVersion);
+  const bool readable = check.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'schema'")) && check.next();
+  const QString version = readable ? check.value(0).toString() : QString();
   check.finish();
-  if (current) {
+  if (version == QLatin1String(kSchemaVersion)) {
     state_ = OpenState::Opened;
   } else if (!existed) {
     state_ = createSchema() ? OpenState::Created : OpenState::Failed;
   } else {
     replaceDamaged();
+    // An index of an earlier version is not damaged: it is simply made anew.
+    if (readable && state_ == OpenState::Replaced) state_ = OpenState::Created;
   }
   if (state_ != OpenState::Failed) {
     QSqlQuery pragma(db);
