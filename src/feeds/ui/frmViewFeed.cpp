@@ -188,7 +188,7 @@ void frmViewFeed::LoadFeedData(bool loadStored) {
 
   if (check_ == nullptr) {
     const auto connected = [this] { return platform_.isConnected(); };
-    check_ = new ViewerCheck(platform_.network(), connected, context_.messages, context_.identity.programName, this);
+    check_ = new ViewerCheck(context_.checks, connected, context_.messages, context_.identity.programName, this);
     connect(check_, &ViewerCheck::executingChanged, this, [this](bool executing) { stillExecuting_ = executing; });
     connect(check_, &ViewerCheck::parsing, this, [this] { setCaption(feedCaption_ + text("MSG_WND_PARSING")); });
     connect(check_, &ViewerCheck::finished, this, &frmViewFeed::onChecked);
@@ -214,9 +214,6 @@ void frmViewFeed::onChecked(const FeedCheckResult& result) {
   // A download that was cancelled or already reported has had its one
   // message, and what an earlier check left stays as it was.
   if (!result.answered()) return endLoad(plainCaption());
-  feedData_ = result.download.body;
-  feedCharset_ = result.download.charset;
-  feedBase_ = result.base;
   if (result.parsed()) {
     setCaption(feedCaption_ + text("MSG_WND_UPDATING"));
     if (result.stored()) {
