@@ -10,10 +10,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 #include <QVariant>
 
@@ -95,27 +97,93 @@ struct ItemIndex::Recorded {
 
 ItemIndex::ItemIndex(AppPaths paths)
     : paths_(std::move(paths)),
-      connection_(QStringLiteral("itemindex-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+      connection_(QStringLiteral("itemindex-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+  // One thread for the index's writes, kept for the program's life: its
+  // connection belongs to it.
+  writer_.setMaxThreadCount(1);
+  writer_.setExpiryTimeout(-1);
+}
 
 ItemIndex::~ItemIndex() {
-  {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (db.isValid()) db.close();
+  writer_.waitForDone();
+  const std::lock_guard lock(connectionsMutex_);
+  for (const QString& name : std::as_const(connections_)) {
+    {
+      QSqlDatabase db = QSqlDatabase::database(name, false);
+      if (db.isValid()) db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
   }
-  if (QSqlDatabase::contains(connection_)) QSqlDatabase::removeDatabase(connection_);
 }
+
+// SQLite connections belong to the thread that made them: each thread that
+// uses the index gets its own (WAL lets readers go on while one writes), and
+// one made before the file was replaced is opened again.
+QSqlDatabase ItemIndex::db() const {
+  const QString name =
+      connection_ + QLatin1Char('-') + QString::number(reinterpret_cast<quintptr>(QThread::currentThread()));
+  const int generation = generation_.load();
+  const std::lock_guard lock(connectionsMutex_);
+  if (QSqlDatabase::contains(name)) {
+    QSqlDatabase existing = QSqlDatabase::database(name, false);
+    if (openedGeneration_.value(name) == generation) {
+      if (!existing.isOpen()) existing.open();
+      return existing;
+    }
+    existing.close();
+    existing.open();
+    openedGeneration_.insert(name, generation);
+    return existing;
+  }
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+  db.setDatabaseName(path());
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+  db.open();
+  connections_.append(name);
+  openedGeneration_.insert(name, generation);
+  return db;
+}
+
+void ItemIndex::syncLater(const QStringList& feedIds, QObject* context, std::function<void()> done) {
+  QPointer<QObject> guard(context);
+  writer_.start([this, feedIds, guard, done = std::move(done)] {
+    sync(feedIds);
+    if (guard)
+      QMetaObject::invokeMethod(
+          guard,
+          [guard, done] {
+            if (guard && done) done();
+          },
+          Qt::QueuedConnection);
+  });
+}
+
+void ItemIndex::refreshLater(const QStringList& feedIds, QObject* context, std::function<void()> done) {
+  QPointer<QObject> guard(context);
+  writer_.start([this, feedIds, guard, done = std::move(done)] {
+    for (const QString& id : feedIds) refresh(id);
+    if (guard)
+      QMetaObject::invokeMethod(
+          guard,
+          [guard, done] {
+            if (guard && done) done();
+          },
+          Qt::QueuedConnection);
+  });
+}
+
+void ItemIndex::waitForWrites() { writer_.waitForDone(); }
 
 QString ItemIndex::fileName() { return QStringLiteral("ItemIndex.sqlite"); }
 QString ItemIndex::path() const { return paths_.file(fileName()); }
 
 ItemIndex::OpenState ItemIndex::open() {
+  const std::lock_guard lock(openMutex_);
   if (opened_) return state_;
   opened_ = true;
   const bool existed = QFileInfo::exists(path());
-  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-  db.setDatabaseName(path());
-  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-  if (!db.open()) {
+  QSqlDatabase db = this->db();
+  if (!db.isOpen()) {
     state_ = OpenState::Failed;
     return state_;
   }
@@ -133,7 +201,7 @@ ItemIndex::OpenState ItemIndex::open() {
     if (readable && state_ == OpenState::Replaced) state_ = OpenState::Created;
   }
   if (state_ != OpenState::Failed) {
-    QSqlQuery pragma(db);
+    QSqlQuery pragma(this->db());
     // WAL: the desktop program and a script may read while the other writes;
     // a crash loses at most the last transactions, which the stores' times
     // bring back.
@@ -144,7 +212,7 @@ ItemIndex::OpenState ItemIndex::open() {
 }
 
 bool ItemIndex::createSchema() {
-  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  QSqlDatabase db = this->db();
   QSqlQuery q(db);
   const char* const statements[] = {
       "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)",
@@ -169,13 +237,11 @@ bool ItemIndex::createSchema() {
 
 // The index is derived: a damaged file is dropped and built again from the stores.
 void ItemIndex::replaceDamaged() {
-  {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    db.close();
-  }
+  this->db().close();
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path() + QLatin1String(suffix));
-  QSqlDatabase db = QSqlDatabase::database(connection_, false);
-  state_ = db.open() && createSchema() ? OpenState::Replaced : OpenState::Failed;
+  // Every thread's connection opens the new file on its next use.
+  generation_.fetch_add(1);
+  state_ = this->db().isOpen() && createSchema() ? OpenState::Replaced : OpenState::Failed;
 }
 
 bool ItemIndex::ensureOpen() {
@@ -203,7 +269,7 @@ bool ItemIndex::recoverFromDamage() {
 }
 
 bool ItemIndex::recordedMatches(const QString& feedId, qint64 size, qint64 mtime) {
-  QSqlQuery q(QSqlDatabase::database(connection_, false));
+  QSqlQuery q(db());
   q.prepare(QStringLiteral("SELECT size, mtime FROM feeds WHERE id = ?"));
   q.addBindValue(feedId);
   if (!q.exec()) return noteError(q.lastError());
@@ -215,7 +281,7 @@ int ItemIndex::sync(const QStringList& feedIds) {
   if (!ensureOpen()) return 0;
   synced_ = feedIds;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlDatabase db = this->db();
     QHash<QString, std::pair<qint64, qint64>> recorded;
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -262,7 +328,7 @@ bool ItemIndex::refresh(const QString& feedId) {
 
 void ItemIndex::forget(const QString& feedId) {
   if (!ensureOpen()) return;
-  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  QSqlDatabase db = this->db();
   db.transaction();
   QSqlQuery q(db);
   q.prepare(QStringLiteral("DELETE FROM items_text WHERE rowid IN (SELECT rowid FROM items WHERE feed = ?)"));
@@ -287,7 +353,7 @@ bool ItemIndex::reindex(const QString& feedId, qint64 size, qint64 mtime) {
     // A store that does not load counts as empty until it is mended.
     if (auto loaded = ItemStore(paths_.itemStore(feedId)).LoadStoredItems(silent)) stored = std::move(*loaded);
   }
-  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  QSqlDatabase db = this->db();
   if (!db.transaction()) return noteError(db.lastError());
   auto fail = [&](const QSqlQuery& failing) {
     noteError(failing.lastError());
@@ -396,7 +462,7 @@ bool ItemIndex::reindex(const QString& feedId, qint64 size, qint64 mtime) {
 FeedCounts ItemIndex::counts(const QString& feedId) {
   FeedCounts counts;
   if (!ensureOpen()) return counts;
-  QSqlQuery q(QSqlDatabase::database(connection_, false));
+  QSqlQuery q(db());
   q.prepare(QStringLiteral("SELECT unread, total, starred FROM feeds WHERE id = ?"));
   q.addBindValue(feedId);
   if (q.exec() && q.next()) counts = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
@@ -406,7 +472,7 @@ FeedCounts ItemIndex::counts(const QString& feedId) {
 QHash<QString, FeedCounts> ItemIndex::allCounts() {
   QHash<QString, FeedCounts> all;
   if (!ensureOpen()) return all;
-  QSqlQuery q(QSqlDatabase::database(connection_, false));
+  QSqlQuery q(db());
   q.setForwardOnly(true);
   if (!q.exec(QStringLiteral("SELECT id, unread, total, starred FROM feeds"))) return all;
   while (q.next()) all.insert(q.value(0).toString(), {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()});
@@ -429,7 +495,7 @@ std::vector<ItemHit> ItemIndex::search(const ItemSearch& query) {
   // A replaced index is a new connection: the query is made afresh for the retry.
   std::optional<QSqlQuery> q;
   auto run = [&]() {
-    q.emplace(QSqlDatabase::database(connection_, false));
+    q.emplace(db());
     // Read once, front to back: without this Qt keeps every row for seeking back.
     q->setForwardOnly(true);
     q->prepare(sql);

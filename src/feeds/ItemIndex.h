@@ -3,11 +3,17 @@
 #include "core/AppPaths.h"
 
 #include <QHash>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
+#include <atomic>
+#include <functional>
+#include <mutex>
 #include <vector>
 
+class QObject;
 class QSqlError;
 
 namespace tidewell {
@@ -78,6 +84,14 @@ class ItemIndex {
   // Newest first (by date key, then by store position).
   std::vector<ItemHit> search(const ItemSearch& query);
 
+  // sync and refresh on the index's own thread, so a window never waits for
+  // the stores to be read; done follows on context's thread while it lives.
+  // Reads (counts, search) may run on any thread meanwhile.
+  void syncLater(const QStringList& feedIds, QObject* context, std::function<void()> done);
+  void refreshLater(const QStringList& feedIds, QObject* context, std::function<void()> done);
+  // Blocks until the index's own thread has nothing left to do.
+  void waitForWrites();
+
  private:
   struct Recorded;
   bool ensureOpen();
@@ -87,12 +101,19 @@ class ItemIndex {
   bool recordedMatches(const QString& feedId, qint64 size, qint64 mtime);
   bool noteError(const QSqlError& error);
   bool recoverFromDamage();
+  QSqlDatabase db() const;
 
   AppPaths paths_;
   QString connection_;
-  OpenState state_ = OpenState::Failed;
+  mutable std::mutex connectionsMutex_;
+  mutable QStringList connections_;
+  mutable QHash<QString, int> openedGeneration_;
+  std::atomic<int> generation_{0};
+  std::mutex openMutex_;
+  QThreadPool writer_;
+  std::atomic<OpenState> state_{OpenState::Failed};
   bool opened_ = false;
-  bool damaged_ = false;
+  std::atomic<bool> damaged_{false};
   QStringList synced_;  // the feeds of the last sync, to build a replaced index again
 };
 

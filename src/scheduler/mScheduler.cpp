@@ -99,10 +99,20 @@ void mScheduler::run() {
   waiting_ = false;
   // Every feed is asked for at once: the queue keeps to the limits, and its
   // workers store each answer as it comes; the log follows the list.
+  // The connection is tested as each feed is asked for, so that its block
+  // can say so before anything is sent.
+  const auto connected = [this] { return isConnected_ ? isConnected_() : util::IsConnected(); };
   for (int i = 0; i < entries_.size(); ++i) {
-    checks_[static_cast<size_t>(i)].ticket =
-        queue().submit(requestFor(entries_[i]), CheckQueue::Priority::Background, this,
-                       [this, i](const FeedCheckResult& result) { onChecked(i, result); });
+    Check& check = checks_[static_cast<size_t>(i)];
+    if (!connected()) {
+      check.result = FeedCheckResult();
+      check.result->outcome = CheckOutcome::NotConnected;
+      continue;
+    }
+    FeedCheckRequest request = requestFor(entries_[i]);
+    request.testConnectivity = false;
+    check.ticket = queue().submit(request, CheckQueue::Priority::Background, this,
+                                  [this, i](const FeedCheckResult& result) { onChecked(i, result); });
   }
   advance();
 }

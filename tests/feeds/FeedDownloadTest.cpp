@@ -207,7 +207,8 @@ TEST(ViewerFetch, TimeoutThenRetryThenCancel) {
 
   FeedCheckResult result = run(request);
   EXPECT_EQ(result.outcome, CheckOutcome::NewItems);
-  EXPECT_EQ(result.download.body, kFeed);
+  // The second attempt's answer was read: its copy is the debug file.
+  EXPECT_EQ(home.read(QStringLiteral("Debug.xml")), kFeed + '\n');
   EXPECT_EQ(calls, 2);
   ASSERT_EQ(messages.entries().size(), 1u);
   EXPECT_EQ(messages.last().kind, test::ScriptedMessages::Kind::RetryCancel);

@@ -171,8 +171,9 @@ class FaultMatrix : public ::testing::Test {
   // The viewer's check, merging into a store of its own so that the
   // scheduled run after it meets the fixture's store as it was.
   FeedCheckResult viewerCheck(ScriptedMessages& messages, int timeoutMs) {
+    CheckQueue queue(&manager);
     ViewerCheck check(
-        &manager, [] { return true; }, messages, QStringLiteral("Tidewell"));
+        queue, [] { return true; }, messages, QStringLiteral("Tidewell"));
     FeedCheckRequest request;
     request.url = feed.url;
     request.storePath = viewerStore.filePath("viewer.fdb");

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLockFile>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <pugixml.hpp>
 
@@ -367,31 +369,44 @@ TEST_F(SchedulerRun, DownloadsAheadWhileLoggingInListOrder) {
 }
 
 TEST_F(SchedulerRun, NoMoreDownloadsInFlightThanTheConcurrency) {
-  // Two downloads at once. The first two feeds are held at the server: the
-  // first is answered once the second has arrived, so the third request can
-  // only leave after the first was answered (and logged); the second is
-  // answered once the fourth has arrived, so the fourth left while the second
-  // was still out, as soon as the third had been answered.
-  QHash<QString, QString> logAtRequest;
+  // Two downloads at once: every answer is held at the server until the test
+  // lets it go, and each request notes how many had been let go when it
+  // arrived. The third can only leave once one of the first two was answered,
+  // the fourth once two were.
+  QHash<QString, int> releasedAtRequest;
+  int released = 0;
+  int arrived = 0;
   QList<ScheduleEntry> feeds;
   for (int i = 0; i < 4; ++i) {
     const QString name = QStringLiteral("f%1").arg(i + 1);
-    server.route(QStringLiteral("/") + name, {.handler = [&, name, i](const TestHttpServer::Request&) {
-                   logAtRequest.insert(name, logText());
-                   if (name == QLatin1String("f2")) server.release(QStringLiteral("/f1"));
-                   if (name == QLatin1String("f4")) server.release(QStringLiteral("/f2"));
-                   return TestHttpServer::Response{.body = rssFeed(kThreeNewestFirst), .held = i < 2};
+    server.route(QStringLiteral("/") + name, {.handler = [&, name](const TestHttpServer::Request&) {
+                   releasedAtRequest.insert(name, released);
+                   ++arrived;
+                   return TestHttpServer::Response{.body = rssFeed(kThreeNewestFirst), .held = true};
                  }});
     feeds << entry(name, server.url(QStringLiteral("/") + name));
   }
   scheduler->setConcurrency(2);
-  ASSERT_TRUE(scheduler->RunScheduledCheck(feeds));
-  const QString found = QStringLiteral("3 New Items found!");
-  EXPECT_EQ(logAtRequest.value(QStringLiteral("f1")).count(found), 0);
-  EXPECT_EQ(logAtRequest.value(QStringLiteral("f2")).count(found), 0);
-  EXPECT_EQ(logAtRequest.value(QStringLiteral("f3")).count(found), 1);
-  EXPECT_EQ(logAtRequest.value(QStringLiteral("f4")).count(found), 1);
-  EXPECT_EQ(logText().count(found), 4);
+  QSignalSpy finished(scheduler.get(), &mScheduler::finished);
+  ASSERT_TRUE(scheduler->start(feeds));
+  const auto release = [&](const QString& name) {
+    ++released;
+    server.release(QStringLiteral("/") + name);
+  };
+  const auto arrivedAt = [&](int count) { return QTest::qWaitFor([&] { return arrived == count; }); };
+  ASSERT_TRUE(arrivedAt(2));
+  release(QStringLiteral("f1"));
+  ASSERT_TRUE(arrivedAt(3));
+  release(QStringLiteral("f2"));
+  ASSERT_TRUE(arrivedAt(4));
+  release(QStringLiteral("f3"));
+  release(QStringLiteral("f4"));
+  ASSERT_TRUE(!finished.isEmpty() || finished.wait(10000));
+  EXPECT_EQ(releasedAtRequest.value(QStringLiteral("f1")), 0);
+  EXPECT_EQ(releasedAtRequest.value(QStringLiteral("f2")), 0);
+  EXPECT_EQ(releasedAtRequest.value(QStringLiteral("f3")), 1);
+  EXPECT_EQ(releasedAtRequest.value(QStringLiteral("f4")), 2);
+  EXPECT_EQ(logText().count(QStringLiteral("3 New Items found!")), 4);
 }
 
 TEST_F(SchedulerRun, UnchangedFeedAnswers304AndIsNotParsed) {

@@ -1,6 +1,7 @@
 #include "feeds/ui/frmViewFeed.h"
 
 #include "app/AppContext.h"
+#include "core/DeferredMessages.h"
 #include "core/Utilities.h"
 #include "core/ui/Platform.h"
 #include "feeds/FeedFetch.h"
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace tidewell {
 
@@ -399,17 +401,17 @@ void frmViewFeed::ShowItemPreview() {
   // The feed's own choice, else the application's.
   preview_->setRemotePictures(ownPictures_.value_or(context_.settings.remotePictures != 0));
   preview_->Navigate2(pageFile);
-  // Saving a large store takes longer than showing the item: the read mark
-  // is written once the preview is on screen, before any later command.
+  // The read mark is written beside the window, after every earlier change
+  // of the store and before any later one.
   if (unread) {
     const ItemStore store(itemStorePath());
-    QMetaObject::invokeMethod(
-        this,
-        [this, store, ref] {
-          store.ItemOperation(ref, QStringLiteral("read"), false, context_.messages);
+    auto told = std::make_shared<DeferredMessages>();
+    context_.checks.runOnStore(
+        store.path(), this, [store, ref, told] { store.ItemOperation(ref, QStringLiteral("read"), false, *told); },
+        [this, told] {
+          told->replayTo(context_.messages);
           emit itemsChanged(feedId_);
-        },
-        Qt::QueuedConnection);
+        });
   }
 }
 

@@ -220,7 +220,7 @@ class ReadingWindowsTest : public QObject {
     QVERIFY(h.window->reading()->updating());
     QTRY_VERIFY(!h.window->reading()->updating());
     QCOMPARE(viewer->lstItems()->topLevelItemCount(), 3);
-    QCOMPARE(h.shown(kGadget), QStringLiteral("Gadget Weekly (3)"));
+    QTRY_COMPARE(h.shown(kGadget), QStringLiteral("Gadget Weekly (3)"));
 
     // A scheduled check while the viewer is open: the viewer lists what it
     // stored at once, an item dated before the last check included.
@@ -285,7 +285,8 @@ class ReadingWindowsTest : public QObject {
     QTreeWidgetItem* harbour = h.category(QStringLiteral("Harbour"));
     h.tree()->setCurrentItem(harbour);
     h.window->reading()->menus().mnuCatMarkRead->trigger();
-    QCOMPARE(h.shown(CategoryTreeWidget::keyOf(harbour)), QStringLiteral("Harbour"));
+    // The stores are written beside the window; the counts follow.
+    QTRY_COMPARE(h.shown(CategoryTreeWidget::keyOf(harbour)), QStringLiteral("Harbour"));
     QVERIFY(!h.bold(CategoryTreeWidget::keyOf(harbour)));
     QCOMPARE(h.shown(kGazette), QStringLiteral("Coastal Gazette"));
     QCOMPARE(h.shown(kTide), QStringLiteral("Tide Talk"));

@@ -212,6 +212,7 @@ class FeedViewerTest : public QObject {
     const QString store = h.context.paths.itemStore(kFeedId);
 
     // A real mouse click on the first row.
+    QSignalSpy written(h.viewer.get(), &frmViewFeed::itemsChanged);
     QTest::mouseClick(h.list()->viewport(), Qt::LeftButton, {}, h.list()->visualItemRect(h.row(0)).center());
     QVERIFY(h.host.emailEnabled);
     QVERIFY(h.viewer->ucPreview()->bodyInnerText().contains(QStringLiteral("third body")));
@@ -219,7 +220,8 @@ class FeedViewerTest : public QObject {
     QVERIFY(!QFile::exists(h.context.paths.previewTmp()));
     QVERIFY(!h.row(0)->font(frmViewFeed::ColTitle).bold());
     QCOMPARE(h.viewer->currentItem().title, QStringLiteral("Third"));
-    QCoreApplication::processEvents();  // the read mark is saved once the preview shows
+    // The read mark is saved beside the window, once the preview shows.
+    QVERIFY(!written.isEmpty() || written.wait());
     const auto after = h.stored();
     int read = 0;
     for (const StoredItem& item : after->items) read += item.status == QLatin1String("1") ? 1 : 0;
@@ -229,8 +231,10 @@ class FeedViewerTest : public QObject {
 
     // A read row is shown again without the store being written.
     const ino_t inode = inodeOf(store);
+    written.clear();
     h.click(h.row(0));
-    QCoreApplication::processEvents();
+    QTRY_COMPARE(h.context.checks.busy(), 0);
+    QVERIFY(written.isEmpty());
     QCOMPARE(inodeOf(store), inode);
     QVERIFY(h.messages.empty());
   }
