@@ -130,7 +130,7 @@ int runList(AppContext& context, const QStringList& args) {
       }
       categories.append(QJsonObject{{QStringLiteral("name"), category.text}, {QStringLiteral("feeds"), feeds}});
     }
-    for (const QJsonValue& category : accountCategoriesJson(context)) categories.append(category);
+    for (const QJsonValue category : accountCategoriesJson(context)) categories.append(category);
     const QJsonObject root{{QStringLiteral("categories"), categories}};
     printOut(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)));
     return kExitOk;
