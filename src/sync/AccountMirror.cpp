@@ -62,9 +62,23 @@ Status AccountMirror::load() {
   return Status::success();
 }
 
+void AccountMirror::setCursor(const QString& cursor) {
+  dirty_ = dirty_ || cursor != state_.cursor;
+  state_.cursor = cursor;
+}
+
+void AccountMirror::noteSynced(bool full) {
+  state_.lastSync = QDateTime::currentDateTimeUtc();
+  if (full) state_.lastFullCheck = state_.lastSync;
+  dirty_ = true;
+}
+
 Status AccountMirror::saveState() {
+  if (!dirty_) return Status::success();
   Status saved = state_.save(SyncFiles::stateFile(paths_, accountId_));
-  return saved ? saved : Status::failure(filesError(saved.error().description));
+  if (!saved) return Status::failure(filesError(saved.error().description));
+  dirty_ = false;
+  return saved;
 }
 
 std::vector<RemoteStateChange> AccountMirror::outgoing(const std::vector<LocalChange>& changes, int* dropped) const {
@@ -93,6 +107,7 @@ std::vector<RemoteStateChange> AccountMirror::outgoing(const std::vector<LocalCh
 }
 
 void AccountMirror::noteSent(const std::vector<RemoteStateChange>& changes, SyncReport& report) {
+  dirty_ = dirty_ || !changes.empty();
   for (const RemoteStateChange& change : changes) {
     auto article = state_.articles.find(change.articleId);
     if (change.field == RemoteField::Unread) {
@@ -151,6 +166,7 @@ Status AccountMirror::applyTree(const RemoteTree& tree, SyncReport& report, std:
         {static_cast<int>(SyncError::NoAccount), account_.name, sync_text::noAccount(account_.name)});
   }
   // A feed the server no longer has goes with its items, as a deleted feed does.
+  dirty_ = dirty_ || !removed.empty();
   for (const QString& id : removed) {
     QFile::remove(paths_.itemStore(id));
     QFile::remove(paths_.feedIcon(id));
@@ -199,6 +215,7 @@ Status AccountMirror::storeArticles(const std::vector<RemoteArticle>& articles, 
       int& orphan = orphans[article->item.id];
       if (orphan > 0) {
         --orphan;
+        dirty_ = true;
         state_.articles.insert(article->id, synced);
         continue;
       }
@@ -207,6 +224,7 @@ Status AccountMirror::storeArticles(const std::vector<RemoteArticle>& articles, 
     }
     const MergeResult merged = ItemStore(path, retention_).AppendItems(append);
     if (merged.fault != StoreFault::None) return Status::failure(filesError(sync_text::storeFailed(title)));
+    dirty_ = dirty_ || !appended.empty();
     for (const RemoteArticle* article : appended) {
       state_.articles.insert(article->id, {feedId, article->item.id, article->unread, article->starred, false});
     }
@@ -228,7 +246,10 @@ void AccountMirror::markGone(const QString& feedId) {
     const std::vector<QString>& kept = map.articlesUnder(feedId, itemId);
     // The oldest go first, by retention as by hand.
     const int surplus = static_cast<int>(kept.size()) - stored->value(itemId);
-    for (int k = 0; k < surplus; ++k) state_.articles[kept[static_cast<size_t>(k)]].gone = true;
+    for (int k = 0; k < surplus; ++k) {
+      state_.articles[kept[static_cast<size_t>(k)]].gone = true;
+      dirty_ = true;
+    }
   }
 }
 
@@ -290,6 +311,7 @@ Status AccountMirror::applyStates(const RemoteStates& states, const std::vector<
       outcome = Status::failure(filesError(sync_text::storeFailed(feed != nullptr ? feed->title : feedId)));
       continue;
     }
+    dirty_ = true;
     for (const Planned& p : planned) {
       SyncedArticle& synced = state_.articles[p.article];
       if (p.field == RemoteField::Unread) {
@@ -337,6 +359,7 @@ Status AccountMirror::removeFeed(const QString& localFeedId) {
   if (!saved) return Status::failure(filesError(saved.error().description));
   QFile::remove(paths_.itemStore(localFeedId));
   QFile::remove(paths_.feedIcon(localFeedId));
+  dirty_ = true;
   for (auto it = state_.articles.begin(); it != state_.articles.end();) {
     it = it->feedId == localFeedId ? state_.articles.erase(it) : std::next(it);
   }
@@ -348,6 +371,7 @@ std::vector<RemoteStateChange> AccountMirror::reattach(const QString& localFeedI
   QSet<QString> ids;
   for (const RemoteArticle& article : kept) ids.insert(article.id);
   std::vector<RemoteStateChange> marks;
+  dirty_ = true;
   for (auto it = state_.articles.begin(); it != state_.articles.end(); ++it) {
     if (it->feedId != localFeedId) continue;
     it->detached = !ids.contains(it.key());

@@ -25,7 +25,11 @@ class AccountMirror {
   // Reads the account and its sync state; fails when either cannot be read.
   Status load();
   const Account& account() const { return account_; }
-  SyncState& state() { return state_; }
+  const SyncState& state() const { return state_; }
+  void setCursor(const QString& cursor);
+  // The sync ended now (after comparing every article's state, when full).
+  void noteSynced(bool full);
+  // Writes the sync state when something in it changed since it was read or written.
   Status saveState();
 
   // The queued changes as the server takes them: the last change of an
@@ -66,6 +70,7 @@ class AccountMirror {
   RetentionPolicy retention_;
   Account account_;
   SyncState state_;
+  bool dirty_ = false;
 };
 
 }  // namespace tidewell

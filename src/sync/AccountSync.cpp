@@ -28,6 +28,7 @@ void AccountSync::start() {
   if (running_) return;
   running_ = true;
   report_ = {};
+  full_ = false;
   // Everything else reports from the event loop; so does a start that fails.
   QTimer::singleShot(0, this, [this] {
     if (Status loaded = mirror_.load(); !loaded) return fail(loaded.error());
@@ -97,7 +98,7 @@ void AccountSync::readNewArticles() {
     if (!*alive) return;
     if (!batch) return fail(batch.error());
     if (Status stored = mirror_.storeArticles(batch.value().articles, report_); !stored) return fail(stored.error());
-    mirror_.state().cursor = batch.value().cursor;
+    mirror_.setCursor(batch.value().cursor);
     if (Status saved = mirror_.saveState(); !saved) return fail(saved.error());
     readNewFeeds(0);
   });
@@ -119,7 +120,7 @@ void AccountSync::readNewFeeds(size_t index) {
 void AccountSync::compareStates() {
   if (everyArticle_) {
     // Every article came with its state just now: nothing to compare yet.
-    mirror_.state().lastFullCheck = QDateTime::currentDateTimeUtc();
+    full_ = true;
     return readMissed({});
   }
   emit progress(QStringLiteral("Comparing states"));
@@ -132,7 +133,7 @@ void AccountSync::compareStates() {
     Result<std::vector<LocalChange>> pending = ChangeJournal(SyncFiles::journalFile(paths_, accountId_)).read();
     if (!pending) return fail({static_cast<int>(SyncError::LocalFiles), report_.account, pending.error().description});
     const Status applied = mirror_.applyStates(states.value(), pending.value(), report_);
-    if (full) mirror_.state().lastFullCheck = QDateTime::currentDateTimeUtc();
+    full_ = full;
     if (Status saved = mirror_.saveState(); !saved) return fail(saved.error());
     if (!applied) return fail(applied.error());
     readMissed(states.value().unknown);
@@ -145,7 +146,7 @@ void AccountSync::readMissed(const std::vector<QString>& ids) {
     if (!*alive) return;
     if (!batch) return fail(batch.error());
     if (Status stored = mirror_.storeArticles(batch.value().articles, report_); !stored) return fail(stored.error());
-    mirror_.state().lastSync = QDateTime::currentDateTimeUtc();
+    mirror_.noteSynced(full_);
     if (Status saved = mirror_.saveState(); !saved) return fail(saved.error());
     signOut();
   });

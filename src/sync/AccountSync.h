@@ -72,6 +72,8 @@ class AccountSync : public QObject {
   size_t sentCount_ = 0;
   // The look for new articles started from no cursor: every article came.
   bool everyArticle_ = false;
+  // Every article's state was compared (or came with it).
+  bool full_ = false;
   bool running_ = false;
   // Raised by abort() and by the destructor: answers still coming are ignored.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -10,14 +10,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace tidewell {
 
 namespace {
 
-// Passes a getHeadlines list may take: the caller's order, then others that
-// break its ties differently.
+// The orders a getHeadlines list may be read in again: each breaks the ties
+// of the others differently ("" is the server's own).
 const QStringList kOrders = {QString(), QStringLiteral("date_reverse"), QStringLiteral("feed_dates"),
                              QStringLiteral("title")};
 
@@ -102,67 +103,135 @@ void TtrssBackend::fetchTree(Done<RemoteTree> done) {
                });
 }
 
-void TtrssBackend::pageHeadlines(const QJsonObject& request, Done<Headlines> done,
-                                 std::function<bool(const Headlines& page)> stop) {
-  struct Run {
-    QJsonObject request;
-    Done<Headlines> done;
-    std::function<bool(const Headlines&)> stop;
-    Headlines all;
-    QSet<qint64> seen;
-    int pass = 0;
-    int skip = 0;
-    int passRows = 0;
-  };
-  auto run = std::make_shared<Run>(Run{request, std::move(done), std::move(stop), {}, {}, 0, 0, 0});
-  auto next = std::make_shared<std::function<void()>>();
-  // The function holds itself only through a weak pointer: a finished run frees everything.
-  std::weak_ptr<std::function<void()>> weakNext = next;
-  *next = [this, run, weakNext] {
-    QJsonObject call = run->request;
-    call.insert(QStringLiteral("limit"), kPageSize);
-    call.insert(QStringLiteral("skip"), run->skip);
-    const QString order = run->pass == 0 ? call.value(QLatin1String("order_by")).toString() : kOrders.value(run->pass);
-    if (order.isEmpty()) {
-      call.remove(QStringLiteral("order_by"));
-    } else {
-      call.insert(QStringLiteral("order_by"), order);
+namespace {
+
+// One list read page by page: up to width pages at a time, each asked for
+// with its own skip, until a page comes back short; then, when the list met an
+// article twice, the whole list again in another order (see TtrssBackend).
+class Pager : public std::enable_shared_from_this<Pager> {
+ public:
+  using Headlines = TtrssBackend::Headlines;
+  using Stop = std::function<bool(const Headlines&)>;
+
+  Pager(TtrssClient& client, QJsonObject request, TtrssBackend::Done<Headlines> done, Stop stop, ErrorInfo badAnswer)
+      : client_(client),
+        request_(std::move(request)),
+        done_(std::move(done)),
+        stop_(std::move(stop)),
+        badAnswer_(std::move(badAnswer)),
+        // A list that may stop early is read one page at a time.
+        width_(stop_ ? 1 : kParallelPages) {
+    // The caller's order first, then the others.
+    orders_ << request_.value(QLatin1String("order_by")).toString();
+    for (const QString& order : kOrders) {
+      if (!orders_.contains(order)) orders_ << order;
     }
-    std::shared_ptr<std::function<void()>> self = weakNext.lock();
-    client_.call(call, [this, run, self](Result<QJsonValue> answer) {
-      if (!answer) return run->done(Result<Headlines>::failure(answer.error()));
-      if (!answer.value().isArray())
-        return run->done(Result<Headlines>::failure(badAnswer(QStringLiteral("getHeadlines"))));
-      const QJsonArray rows = answer.value().toArray();
-      Headlines page;
-      for (const QJsonValue value : rows) {
-        const QJsonObject headline = value.toObject();
+  }
+
+  void start() { launch(); }
+
+ private:
+  // Pages asked for at once: the server answers each with its own worker.
+  static constexpr int kParallelPages = 3;
+
+  void launch() {
+    while (!ended_ && inFlight_ < width_) {
+      QJsonObject call = request_;
+      call.insert(QStringLiteral("limit"), TtrssBackend::kPageSize);
+      call.insert(QStringLiteral("skip"), nextSkip_);
+      const QString order = orders_.value(pass_);
+      if (order.isEmpty()) {
+        call.remove(QStringLiteral("order_by"));
+      } else {
+        call.insert(QStringLiteral("order_by"), order);
+      }
+      const int skip = nextSkip_;
+      nextSkip_ += TtrssBackend::kPageSize;
+      ++inFlight_;
+      client_.call(call, [self = shared_from_this(), skip, pass = pass_](Result<QJsonValue> answer) {
+        self->answered(pass, skip, std::move(answer));
+      });
+    }
+  }
+
+  void answered(int pass, int skip, Result<QJsonValue> answer) {
+    --inFlight_;
+    if (finished_ || pass != pass_) return;
+    if (!answer) return finish(Result<Headlines>::failure(answer.error()));
+    if (!answer.value().isArray()) return finish(Result<Headlines>::failure(badAnswer_));
+    const QJsonArray rows = answer.value().toArray();
+    Headlines& page = pages_[skip];
+    for (const QJsonValue value : rows) {
+      const QJsonObject headline = value.toObject();
+      if (TtrssJson::integer(headline.value(QLatin1String("id")), -1) >= 0) page.push_back(headline);
+    }
+    passRows_ += static_cast<int>(rows.size());
+    if (rows.size() < TtrssBackend::kPageSize) ended_ = true;
+    if (stop_ && stop_(page)) {
+      merge();
+      return finish(std::move(all_));
+    }
+    if (!ended_) return launch();
+    if (inFlight_ > 0) return;
+    merge();
+    // A pass that met an article twice has left another out: its order gave
+    // ties different places on different pages.
+    if (seenInPass_ < passRows_ && pass_ + 1 < orders_.size()) {
+      ++pass_;
+      pages_.clear();
+      passRows_ = 0;
+      nextSkip_ = 0;
+      ended_ = false;
+      return launch();
+    }
+    finish(std::move(all_));
+  }
+
+  // This pass's pages, in their order, into the list; each article once
+  // (seenInPass_: how many the list holds, after every pass so far).
+  void merge() {
+    for (const auto& [skip, page] : pages_) {
+      for (const QJsonObject& headline : page) {
         const qint64 id = TtrssJson::integer(headline.value(QLatin1String("id")), -1);
-        if (id < 0) continue;
-        page.push_back(headline);
-        if (!run->seen.contains(id)) {
-          run->seen.insert(id);
-          run->all.push_back(headline);
+        if (!seen_.contains(id)) {
+          seen_.insert(id);
+          all_.push_back(headline);
         }
       }
-      run->passRows += static_cast<int>(rows.size());
-      if (run->stop && run->stop(page)) return run->done(std::move(run->all));
-      if (rows.size() >= kPageSize) {
-        run->skip += static_cast<int>(rows.size());
-        return (*self)();
-      }
-      // A pass that met an article twice has left another out: its order
-      // gave ties different places on different pages.
-      if (run->seen.size() < run->passRows && run->pass + 1 < kOrders.size()) {
-        ++run->pass;
-        run->skip = 0;
-        run->passRows = 0;
-        return (*self)();
-      }
-      run->done(std::move(run->all));
-    });
-  };
-  (*next)();
+    }
+    seenInPass_ = static_cast<int>(seen_.size());
+  }
+
+  void finish(Result<Headlines> result) {
+    finished_ = true;
+    done_(std::move(result));
+  }
+
+  TtrssClient& client_;
+  QJsonObject request_;
+  TtrssBackend::Done<Headlines> done_;
+  Stop stop_;
+  ErrorInfo badAnswer_;
+  int width_;
+  QStringList orders_;
+  int pass_ = 0;
+  int nextSkip_ = 0;
+  int inFlight_ = 0;
+  int passRows_ = 0;
+  int seenInPass_ = 0;
+  bool ended_ = false;
+  bool finished_ = false;
+  std::map<int, Headlines> pages_;
+  Headlines all_;
+  QSet<qint64> seen_;
+};
+
+}  // namespace
+
+void TtrssBackend::pageHeadlines(const QJsonObject& request, Done<Headlines> done,
+                                 std::function<bool(const Headlines& page)> stop) {
+  std::make_shared<Pager>(client_, request, std::move(done), std::move(stop), badAnswer(QStringLiteral("getHeadlines")))
+      ->start();
 }
 
 void TtrssBackend::fetchNewArticles(const QString& cursor, Done<ArticleBatch> done) {
@@ -215,6 +284,55 @@ void TtrssBackend::fetchArticles(const std::vector<QString>& ids, Done<ArticleBa
   (*next)(0);
 }
 
+namespace {
+
+// Runs count jobs, up to width at once: done follows the last one, or the
+// first failure (the jobs still running are then ignored).
+class Jobs : public std::enable_shared_from_this<Jobs> {
+ public:
+  using Job = std::function<void(size_t index, std::function<void(Status)> finished)>;
+
+  Jobs(size_t count, size_t width, Job job, std::function<void(Status)> done)
+      : count_(count), width_(width), job_(std::move(job)), done_(std::move(done)) {}
+
+  void start() {
+    if (count_ == 0) return finish(Status::success());
+    while (next_ < count_ && running_ < width_) launch();
+  }
+
+ private:
+  void launch() {
+    const size_t index = next_++;
+    ++running_;
+    job_(index, [self = shared_from_this()](Status finished) {
+      --self->running_;
+      if (self->over_) return;
+      if (!finished) return self->finish(finished);
+      if (self->next_ < self->count_) return self->launch();
+      if (self->running_ == 0) self->finish(Status::success());
+    });
+  }
+
+  void finish(Status status) {
+    over_ = true;
+    done_(std::move(status));
+  }
+
+  size_t count_;
+  size_t width_;
+  Job job_;
+  std::function<void(Status)> done_;
+  size_t next_ = 0;
+  size_t running_ = 0;
+  bool over_ = false;
+};
+
+// Lists read at once while the states are compared (the server answers each
+// with its own worker).
+constexpr size_t kParallelLists = 3;
+
+}  // namespace
+
 void TtrssBackend::fetchStates(const StateQuery& query, Done<RemoteStates> done) {
   struct Run {
     StateQuery query;
@@ -223,10 +341,13 @@ void TtrssBackend::fetchStates(const StateQuery& query, Done<RemoteStates> done)
     QHash<QString, bool> unread;  // the base's unread flags as far as known now
     QSet<QString> unknown;
     std::vector<QString> feedsToRead;
+    bool full = false;
   };
   auto run = std::make_shared<Run>();
   run->query = query;
   run->done = std::move(done);
+  run->full = query.full || !query.lastSync.isValid() ||
+              query.lastSync.secsTo(QDateTime::currentDateTimeUtc()) > kRecentlyReadSeconds;
   for (auto it = query.base.cbegin(); it != query.base.cend(); ++it) run->unread.insert(it.key(), it->unread);
 
   auto note = [run](const QString& id, bool unread) {
@@ -238,19 +359,12 @@ void TtrssBackend::fetchStates(const StateQuery& query, Done<RemoteStates> done)
     }
   };
 
-  // Each feed whose unread list is read whole, one after the other.
-  auto readFeeds = std::make_shared<std::function<void(size_t)>>();
-  std::weak_ptr<std::function<void(size_t)>> weakReadFeeds = readFeeds;
-  *readFeeds = [this, run, note, weakReadFeeds](size_t index) {
-    if (index >= run->feedsToRead.size()) {
-      run->states.unknown.assign(run->unknown.cbegin(), run->unknown.cend());
-      return run->done(std::move(run->states));
-    }
-    std::shared_ptr<std::function<void(size_t)>> self = weakReadFeeds.lock();
+  // A feed's unread list, read whole, says every article's state in it.
+  auto readFeed = [this, run, note](size_t index, std::function<void(Status)> finished) {
     const QString feedId = run->feedsToRead[index];
     pageHeadlines(headlinesRequest(feedId, QStringLiteral("unread"), false),
-                  [run, note, self, feedId, index](Result<Headlines> headlines) {
-                    if (!headlines) return run->done(Result<RemoteStates>::failure(headlines.error()));
+                  [run, note, feedId, finished = std::move(finished)](Result<Headlines> headlines) {
+                    if (!headlines) return finished(Status::failure(headlines.error()));
                     QSet<QString> unread;
                     for (const QJsonObject& headline : headlines.value()) {
                       unread.insert(TtrssJson::id(headline.value(QLatin1String("id"))));
@@ -261,58 +375,74 @@ void TtrssBackend::fetchStates(const StateQuery& query, Done<RemoteStates> done)
                     for (const QString& id : unread) {
                       if (!run->query.base.contains(id)) note(id, true);
                     }
-                    (*self)(index + 1);
+                    finished(Status::success());
                   });
   };
 
-  // The feeds whose server count differs from what the base leaves expected.
-  auto chooseFeeds = [run, readFeeds](bool everyFeed) {
+  // The feeds whose server count differs from what the base now leaves
+  // expected (every feed in a full comparison), their lists read at once.
+  auto readFeeds = [run, readFeed] {
     QHash<QString, int> expected;
     for (auto it = run->query.base.cbegin(); it != run->query.base.cend(); ++it) {
       if (!it->detached && run->unread.value(it.key())) ++expected[it->feedId];
     }
     for (const RemoteFeed& feed : run->query.tree.feeds) {
-      if (everyFeed || feed.unread < 0 || feed.unread != expected.value(feed.id)) run->feedsToRead.push_back(feed.id);
+      if (run->full || feed.unread < 0 || feed.unread != expected.value(feed.id)) run->feedsToRead.push_back(feed.id);
     }
-    (*readFeeds)(0);
+    std::make_shared<Jobs>(run->feedsToRead.size(), kParallelLists, readFeed, [run](Status read) {
+      if (!read) return run->done(Result<RemoteStates>::failure(read.error()));
+      run->states.unknown.assign(run->unknown.cbegin(), run->unknown.cend());
+      run->done(std::move(run->states));
+    })->start();
   };
 
-  const bool full = query.full || !query.lastSync.isValid() ||
-                    query.lastSync.secsTo(QDateTime::currentDateTimeUtc()) > kRecentlyReadSeconds;
-  // Starred: the whole list (-1), most recently starred first.
-  pageHeadlines(headlinesRequest(QStringLiteral("-1"), QStringLiteral("all_articles"), false),
-                [this, run, note, chooseFeeds, full](Result<Headlines> starred) {
-                  if (!starred) return run->done(Result<RemoteStates>::failure(starred.error()));
-                  QSet<QString> ids;
-                  for (const QJsonObject& headline : starred.value()) {
-                    ids.insert(TtrssJson::id(headline.value(QLatin1String("id"))));
-                  }
-                  for (auto it = run->query.base.cbegin(); it != run->query.base.cend(); ++it) {
-                    run->states.starred.insert(it.key(), ids.contains(it.key()));
-                  }
-                  if (full) return chooseFeeds(true);
-                  // -6, "Recently read": read in the last day, the latest first.
-                  pageHeadlines(
-                      headlinesRequest(QStringLiteral("-6"), QStringLiteral("all_articles"), false),
-                      [run, note, chooseFeeds](Result<Headlines> recent) {
-                        if (!recent) return run->done(Result<RemoteStates>::failure(recent.error()));
-                        for (const QJsonObject& headline : recent.value()) {
-                          const QString id = TtrssJson::id(headline.value(QLatin1String("id")));
-                          if (run->query.base.contains(id)) note(id, false);
-                        }
-                        chooseFeeds(false);
-                      },
-                      [run](const Headlines& page) {
-                        // Past the reads since the last sync once a page
-                        // holds nothing the base had unread.
-                        for (const QJsonObject& headline : page) {
-                          if (run->unread.value(TtrssJson::id(headline.value(QLatin1String("id"))), false)) {
-                            return false;
-                          }
-                        }
-                        return true;
-                      });
-                });
+  // Starred: the whole list (-1). Read: the articles read in the last day
+  // (-6, "Recently read", the latest first), unless every feed's list is read.
+  auto readStarred = [this, run](std::function<void(Status)> finished) {
+    pageHeadlines(headlinesRequest(QStringLiteral("-1"), QStringLiteral("all_articles"), false),
+                  [run, finished = std::move(finished)](Result<Headlines> starred) {
+                    if (!starred) return finished(Status::failure(starred.error()));
+                    QSet<QString> ids;
+                    for (const QJsonObject& headline : starred.value()) {
+                      ids.insert(TtrssJson::id(headline.value(QLatin1String("id"))));
+                    }
+                    for (auto it = run->query.base.cbegin(); it != run->query.base.cend(); ++it) {
+                      run->states.starred.insert(it.key(), ids.contains(it.key()));
+                    }
+                    finished(Status::success());
+                  });
+  };
+  auto readRecent = [this, run, note](std::function<void(Status)> finished) {
+    pageHeadlines(
+        headlinesRequest(QStringLiteral("-6"), QStringLiteral("all_articles"), false),
+        [run, note, finished = std::move(finished)](Result<Headlines> recent) {
+          if (!recent) return finished(Status::failure(recent.error()));
+          for (const QJsonObject& headline : recent.value()) {
+            const QString id = TtrssJson::id(headline.value(QLatin1String("id")));
+            if (run->query.base.contains(id)) note(id, false);
+          }
+          finished(Status::success());
+        },
+        [run](const Headlines& page) {
+          // Past the reads since the last sync once a page holds nothing the
+          // base had unread.
+          for (const QJsonObject& headline : page) {
+            if (run->unread.value(TtrssJson::id(headline.value(QLatin1String("id"))), false)) return false;
+          }
+          return true;
+        });
+  };
+  std::make_shared<Jobs>(
+      run->full ? 1 : 2, 2,
+      [readStarred, readRecent](size_t index, std::function<void(Status)> finished) {
+        if (index == 0) return readStarred(std::move(finished));
+        readRecent(std::move(finished));
+      },
+      [run, readFeeds](Status read) {
+        if (!read) return run->done(Result<RemoteStates>::failure(read.error()));
+        readFeeds();
+      })
+      ->start();
 }
 
 void TtrssBackend::sendStates(const std::vector<RemoteStateChange>& changes, StatusDone done) {

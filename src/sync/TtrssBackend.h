@@ -12,7 +12,8 @@ namespace tidewell {
 // A Tiny Tiny RSS server through its JSON API.
 //
 // Its limits, and how they are met: getHeadlines gives at most 200 articles a
-// call, so every list is read page by page with skip until a short page; its
+// call, so every list is read page by page with skip (three pages asked for at
+// once) until a short page; its
 // order has no tie-breaker, so a list whose pages repeated an article (and so
 // left another out) is read again in other orders until every article is
 // there. New articles are those with an id above the cursor (since_id, in

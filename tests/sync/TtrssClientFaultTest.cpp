@@ -7,9 +7,15 @@
 #include "sync/TtrssBackend.h"
 
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tidewell::test {
 namespace {
@@ -118,6 +124,50 @@ TEST(TtrssClientFaults, AnExpiredSessionSignsInOnceMoreAndRepeatsTheRequest) {
   EXPECT_EQ(*next, 5);
   EXPECT_EQ(signInAndReadTree(backend).number, static_cast<int>(SyncError::SessionLost));
   EXPECT_EQ(*next, 9);
+}
+
+// 450 new articles, read 200 a page. In the order first asked for, the
+// server's pages overlap (its order has no tie-breaker): the second page
+// repeats article 200 and so leaves out article 400. The list is read again
+// in another order, which the server answers whole.
+TEST(TtrssPaging, AListWhosePagesRepeatAnArticleIsReadAgainInAnotherOrder) {
+  static constexpr int kTotal = 450;
+  TestHttpServer server;
+  QStringList orders;
+  server.route(
+      QStringLiteral("/api/"), {.handler = [&orders](const TestHttpServer::Request& request) {
+        const QJsonObject call = QJsonDocument::fromJson(request.body).object();
+        if (call.value(QLatin1String("op")).toString() == QLatin1String("login")) {
+          return TestHttpServer::Response{.body = R"({"status":0,"content":{"session_id":"s"}})"};
+        }
+        const int skip = call.value(QLatin1String("skip")).toInt();
+        const QString order = call.value(QLatin1String("order_by")).toString();
+        if (skip == 0) orders << order;
+        QJsonArray page;
+        for (int n = skip + 1; n <= std::min(skip + 200, kTotal); ++n) {
+          const int id = order == QLatin1String("date_reverse") && n >= 200 && n < 400 ? n - 1 : n;
+          page.append(QJsonObject{{"id", QString::number(id)}, {"feed_id", "3"}, {"title", "a"}});
+        }
+        return TestHttpServer::Response{.body = QJsonDocument(QJsonObject{{"status", 0}, {"content", page}}).toJson()};
+      }});
+  QNetworkAccessManager manager;
+  TtrssBackend backend(&manager, endpoint(server.url(QStringLiteral("/"))));
+  QEventLoop loop;
+  Result<ArticleBatch> batch = ArticleBatch{};
+  backend.signIn([&](Status) {
+    backend.fetchNewArticles(QString(), [&](Result<ArticleBatch> result) {
+      batch = std::move(result);
+      loop.quit();
+    });
+  });
+  loop.exec();
+  ASSERT_TRUE(batch.ok()) << batch.error().description.toStdString();
+  QSet<QString> ids;
+  for (const RemoteArticle& article : batch.value().articles) ids.insert(article.id);
+  EXPECT_EQ(ids.size(), kTotal);
+  EXPECT_EQ(batch.value().articles.size(), static_cast<size_t>(kTotal));
+  EXPECT_EQ(batch.value().cursor, "450");
+  EXPECT_EQ(orders, (QStringList{"date_reverse", ""}));
 }
 
 }  // namespace
