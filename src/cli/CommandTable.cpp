@@ -1,4 +1,5 @@
 #include "app/AppContext.h"
+#include "cli/AccountCommands.h"
 #include "cli/CliCommand.h"
 #include "cli/ConfigCommands.h"
 #include "cli/DiscoverCommands.h"
@@ -38,9 +39,19 @@ const std::vector<CliCommand>& commandTable() {
                       "... 6 = every 3 hours) or off."),
        runSchedule},
       {QStringLiteral("list"), QStringLiteral("list [--json]"),
-       QStringLiteral("Show the categories and their feeds as the tree does; --json prints one JSON object (with "
-                      "each feed's stored icon file, when it has one)."),
+       QStringLiteral("Show the categories and their feeds as the tree does, then each account's; --json prints one "
+                      "JSON object (with each feed's stored icon file, when it has one, and its account, \"\" for "
+                      "a local feed)."),
        runList},
+      {QStringLiteral("account"),
+       QStringLiteral("account add ttrss URL --user NAME --password-stdin [--name LABEL] | account list [--json] | "
+                      "account remove NAME | account sync [NAME] [--full] [--json]"),
+       QStringLiteral("Accounts on Tiny Tiny RSS servers: add one (the password is read from standard input and kept "
+                      "in the keyring when one runs), list them, remove one (only its local copy: the server keeps "
+                      "everything), or sync one or all: the server's feeds and new articles come in, read and star "
+                      "changes go both ways (--full compares every article's state); prints what came in and went "
+                      "out."),
+       runAccount},
       {QStringLiteral("add-category"), QStringLiteral("add-category NAME"), QStringLiteral("Add a category."),
        runAddCategory},
       {QStringLiteral("rename-category"), QStringLiteral("rename-category OLD NEW"),
@@ -48,15 +59,21 @@ const std::vector<CliCommand>& commandTable() {
       {QStringLiteral("delete-category"), QStringLiteral("delete-category NAME"),
        QStringLiteral("Delete a category with its feeds (their stored items stay on disk)."), runDeleteCategory},
       {QStringLiteral("move-feed"), QStringLiteral("move-feed [--yes] ID CATEGORY"),
-       QStringLiteral("Move a feed to the end of another category; --yes answers the confirmation."), runMoveFeed},
+       QStringLiteral("Move a feed to the end of another category; --yes answers the confirmation. An account's feed "
+                      "moves on its server, to one of the server's categories."),
+       runMoveFeed},
       {QStringLiteral("delete-feed"), QStringLiteral("delete-feed ID"),
-       QStringLiteral("Delete a feed and its stored items."), runDeleteFeed},
+       QStringLiteral("Delete a feed and its stored items (an account's feed is unsubscribed on its server)."),
+       runDeleteFeed},
       {QStringLiteral("parse"), QStringLiteral("parse [--type rss|atom|auto] [--base URL] FILE"),
        QStringLiteral("Parse a feed document (FILE, or - for standard input) and print its items as JSON lines; "
                       "relative links resolve against URL (the address it came from), else the feed's own link."),
        runParse},
-      {QStringLiteral("add-feed"), QStringLiteral("add-feed URL --category NAME [--name TITLE]"),
-       QStringLiteral("Validate a feed URL as the feed dialog does, add it (creating the category) and print its id."),
+      {QStringLiteral("add-feed"),
+       QStringLiteral("add-feed URL --category NAME [--name TITLE] | add-feed URL --account NAME [--category NAME]"),
+       QStringLiteral("Validate a feed URL as the feed dialog does, add it (creating the category) and print its id. "
+                      "With --account the account's server subscribes it (in one of its categories), a sync brings "
+                      "it in, and its local id is printed."),
        runAddFeed},
       {QStringLiteral("discover"), QStringLiteral("discover URL"),
        QStringLiteral("Print the feeds an address gives (itself, or those its web page offers), one \"address<TAB>"

@@ -1,6 +1,7 @@
 #include "cli/FeedCommands.h"
 
 #include "app/AppContext.h"
+#include "cli/AccountCommands.h"
 #include "cli/CliCommand.h"
 #include "cli/DiscoverCommands.h"
 #include "cli/JsonLine.h"
@@ -102,10 +103,13 @@ int runAddFeed(AppContext& context, const QStringList& args) {
   QString url;
   QString category;
   QString name;
+  QString account;
   bool haveName = false;
   for (qsizetype i = 0; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--category") && i + 1 < args.size()) {
       category = args[++i];
+    } else if (args[i] == QLatin1String("--account") && i + 1 < args.size()) {
+      account = args[++i];
     } else if (args[i] == QLatin1String("--name") && i + 1 < args.size()) {
       name = args[++i];
       haveName = true;
@@ -114,6 +118,11 @@ int runAddFeed(AppContext& context, const QStringList& args) {
     } else {
       url = args[i];
     }
+  }
+  // An account's server names the feed itself and files it in its own categories.
+  if (!account.isEmpty()) {
+    if (url.isEmpty() || haveName) return usageError(QStringLiteral("add-feed"));
+    return addAccountFeed(context, account, url, category);
   }
   if (url.isEmpty() || category.isEmpty()) return usageError(QStringLiteral("add-feed"));
   if (util::IsBlank(url)) {

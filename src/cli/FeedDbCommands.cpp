@@ -1,6 +1,7 @@
 #include "cli/FeedDbCommands.h"
 
 #include "app/AppContext.h"
+#include "cli/AccountCommands.h"
 #include "cli/CliCommand.h"
 #include "core/StderrMessages.h"
 #include "core/Utilities.h"
@@ -121,13 +122,15 @@ int runList(AppContext& context, const QStringList& args) {
         QJsonObject entry{{QStringLiteral("name"), feed.text},
                           {QStringLiteral("type"), feedTypeCode(feedTypeOfImage(feed.image))},
                           {QStringLiteral("id"), feed.key},
-                          {QStringLiteral("url"), feed.tag}};
+                          {QStringLiteral("url"), feed.tag},
+                          {QStringLiteral("account"), QString()}};
         const QString icon = FeedIcons::storedIcon(context.paths, feed.key);
         if (!icon.isEmpty()) entry.insert(QStringLiteral("icon"), icon);
         feeds.append(entry);
       }
       categories.append(QJsonObject{{QStringLiteral("name"), category.text}, {QStringLiteral("feeds"), feeds}});
     }
+    for (const QJsonValue category : accountCategoriesJson(context)) categories.append(category);
     const QJsonObject root{{QStringLiteral("categories"), categories}};
     printOut(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)));
     return kExitOk;
@@ -140,6 +143,7 @@ int runList(AppContext& context, const QStringList& args) {
       printOut(QStringLiteral("    %1  [%2]  %3  %4").arg(feed.text, typeLabel(feed.image), feed.key, feed.tag));
     }
   }
+  for (const QString& line : accountTreeLines(context)) printOut(line);
   return kExitOk;
 }
 
@@ -187,6 +191,7 @@ int runMoveFeed(AppContext& context, const QStringList& args) {
   QStringList options;
   const auto rest = positional(args, {QStringLiteral("--yes")}, &options);
   if (!rest || rest->size() != 2) return usageError(QStringLiteral("move-feed"));
+  if (const std::optional<int> moved = moveAccountFeed(context, rest->at(0), rest->at(1))) return *moved;
   const std::optional<FeedRecord> feed = findFeed(context, QStringLiteral("move-feed"), rest->at(0));
   if (!feed) return kExitFailed;
   // The tree only lets a feed be dropped on a category it shows, under the
@@ -212,6 +217,7 @@ int runMoveFeed(AppContext& context, const QStringList& args) {
 int runDeleteFeed(AppContext& context, const QStringList& args) {
   const auto rest = positional(args, {}, nullptr);
   if (!rest || rest->size() != 1) return usageError(QStringLiteral("delete-feed"));
+  if (const std::optional<int> deleted = deleteAccountFeed(context, rest->at(0))) return *deleted;
   const std::optional<FeedRecord> feed = findFeed(context, QStringLiteral("delete-feed"), rest->at(0));
   if (!feed) return kExitFailed;
   return finish(mFeeds(context.paths, context.messages).DeleteFeed(*feed));

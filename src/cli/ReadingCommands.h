@@ -22,10 +22,12 @@ struct ReadingData {
   ItemIndex& itemIndex;
 };
 
-int runUnread(ReadingData& data, const QStringList& args);    // unread [--json]
-int runMarkRead(ReadingData& data, const QStringList& args);  // mark-read (FEED_ID | --category NAME | --all)
-int runStar(ReadingData& data, const QStringList& args);      // star [--off] FEED_ID ITEM_ID
-int runSearch(ReadingData& data, const QStringList& args);    // search [--feed ID] [--starred] [--limit N] WORD...
+int runUnread(ReadingData& data, const QStringList& args);  // unread [--json]
+// mark-read (FEED_ID [ITEM_ID...] | --category NAME | --all)
+int runMarkRead(ReadingData& data, const QStringList& args);
+int runMarkUnread(ReadingData& data, const QStringList& args);  // mark-unread FEED_ID ITEM_ID...
+int runStar(ReadingData& data, const QStringList& args);        // star [--off] FEED_ID ITEM_ID
+int runSearch(ReadingData& data, const QStringList& args);      // search [--feed ID] [--starred] [--limit N] WORD...
 
 // The reading commands in the order --help lists them (after the others).
 const std::vector<CliCommand>& readingCommands();

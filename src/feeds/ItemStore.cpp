@@ -482,4 +482,89 @@ bool ItemStore::WriteCacheValidators(const CacheValidators& validators) const {
   return MergeNewItems({}, &validators).saved;
 }
 
+namespace {
+
+// The status stays the second attribute, as ItemOperation keeps it.
+bool setItemStatus(pugi::xml_node item, const char* value) {
+  pugi::xml_attribute id = item.first_attribute();
+  if (!id) id = item.append_attribute("id");
+  pugi::xml_attribute status = id.next_attribute();
+  if (!status) status = item.append_attribute("status");
+  if (std::strcmp(status.value(), value) == 0) return false;
+  status.set_value(value);
+  return true;
+}
+
+}  // namespace
+
+MergeResult ItemStore::AppendItems(const std::vector<ItemToAppend>& items, const QDateTime& now) const {
+  MergeResult result;
+  StoreLock lock(path_, lockWaitMs_);
+  if (!lock.locked()) {
+    result.fault = StoreFault::Locked;
+    return result;
+  }
+  StoreDocument store;
+  const LoadState state = loadStore(path_, store);
+  if (unusable(state)) {
+    result.fault = StoreFault::Damaged;
+    return result;
+  }
+  if (state == LoadState::Missing) createSkeleton(store, true);
+  if (!store.items) {
+    result.fault = StoreFault::Damaged;
+    return result;
+  }
+  result.latestId = store.data ? FeedXml::text(FeedXml::child(store.data, "latest")) : QString();
+  if (items.empty()) return result;
+  for (const ItemToAppend& append : items) {
+    appendItem(store.items, append.item);
+    pugi::xml_node node = store.items.last_child();
+    if (append.read) setItemStatus(node, "1");
+    if (append.starred) setStarred(node, true);
+    result.addedItems.push_back(append.item);
+  }
+  result.added = static_cast<int>(items.size());
+  const RetentionPolicy policy =
+      RetentionPolicy::fromElement(FeedXml::child(store.data, "retention")).value_or(defaultRetention_);
+  result.removed = policy.apply(store.items, now);
+  const Status saved = saveStore(store, path_);
+  result.saved = saved.ok();
+  if (!result.saved) {
+    result.fault = StoreFault::SaveFailed;
+    result.error = saved.error();
+    result.added = 0;
+    result.addedItems.clear();
+    result.removed = 0;
+  }
+  return result;
+}
+
+int ItemStore::ApplyStates(const std::vector<ItemStateChange>& changes) const {
+  StoreLock lock(path_, lockWaitMs_);
+  if (!lock.locked()) return -1;
+  StoreDocument store;
+  if (loadStore(path_, store) != LoadState::Loaded || !store.items) return -1;
+  // Each stored item by its id and occurrence, found in one walk.
+  QHash<QString, std::vector<pugi::xml_node>> byId;
+  for (pugi::xml_node node = store.items.first_child(); node; node = node.next_sibling()) {
+    if (isItem(node)) byId[itemId(node)].push_back(node);
+  }
+  int changed = 0;
+  for (const ItemStateChange& change : changes) {
+    const auto found = byId.constFind(change.ref.id);
+    if (found == byId.constEnd() || change.ref.occurrence < 0 ||
+        static_cast<size_t>(change.ref.occurrence) >= found->size()) {
+      continue;
+    }
+    pugi::xml_node node = found->at(static_cast<size_t>(change.ref.occurrence));
+    bool itemChanged = false;
+    if (change.read) itemChanged = setItemStatus(node, *change.read ? "1" : "0");
+    if (change.starred) itemChanged = setStarred(node, *change.starred) || itemChanged;
+    if (itemChanged) ++changed;
+  }
+  if (changed == 0) return 0;
+  return saveStore(store, path_).ok() ? changed : -1;
+}
+
 }  // namespace tidewell

@@ -85,6 +85,21 @@ struct MergeResult {
   ErrorInfo error;                      // what the failed save met
 };
 
+// One item AppendItems stores as it is, with its read and starred state.
+struct ItemToAppend {
+  FeedItem item;
+  bool read = false;
+  bool starred = false;
+};
+
+// The read and starred state ApplyStates sets on one stored item; a field
+// left empty stays as it is.
+struct ItemStateChange {
+  ItemRef ref;
+  std::optional<bool> read;
+  std::optional<bool> starred;
+};
+
 // The item store of one feed (Data/<feed id>.fdb):
 //   <data><items><item id=".." status="0" [starred="1"]><title/><link/><date/><desc/>
 //         <media type=".." length=".."/><content/></item>...</items>
@@ -154,6 +169,18 @@ class ItemStore {
 
   CacheValidators ReadCacheValidators() const;
   bool WriteCacheValidators(const CacheValidators& validators) const;
+
+  // Appends these items in the given order, each with its state, in one load
+  // and one save, and applies the feed's retention in the same save. No
+  // new-item rule is consulted: the caller has decided that they are new (an
+  // account's articles are new by the server's word, not by their dates).
+  // Creates the file when missing; the latest id is left as it is.
+  MergeResult AppendItems(const std::vector<ItemToAppend>& items,
+                          const QDateTime& now = QDateTime::currentDateTime()) const;
+  // Sets the read and starred state of these items in one load and one save;
+  // items that are not there are passed over. The number of items changed, or
+  // -1 when the store is locked, missing, damaged or cannot be saved.
+  int ApplyStates(const std::vector<ItemStateChange>& changes) const;
 
   // "2002-Sep-07T00:00:01" from the parsed fields, and back (split at the
   // first "T", the date part on "-" into year, month and day).

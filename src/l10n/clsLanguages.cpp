@@ -345,6 +345,33 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_SMTP_NOTSECURED"),
        QStringLiteral("The connection to the SMTP server could not be encrypted, so nothing was sent and no login "
                       "data left this computer: ")},
+      // Accounts on sync servers: what a sync reports.
+      {QStringLiteral("MSG_SYNC_FAILEDTITLE"), QStringLiteral("Sync failed!")},
+      {QStringLiteral("MSG_SYNC_LOGIN"), QStringLiteral("The server %1 refused the user name or the password.")},
+      {QStringLiteral("MSG_SYNC_APIOFF"),
+       QStringLiteral("The server %1 does not allow API access for the user %2. Switch it on in Tiny Tiny RSS under "
+                      "Preferences, Preferences, General: \"Enable API\", then sync again.")},
+      {QStringLiteral("MSG_SYNC_SESSION"),
+       QStringLiteral("The server %1 ended the session and did not take a new sign-in.")},
+      {QStringLiteral("MSG_SYNC_UNREACHABLE"), QStringLiteral("The server %1 cannot be reached: %2")},
+      {QStringLiteral("MSG_SYNC_TIMEOUT"), QStringLiteral("The server %1 did not answer within %2 s.")},
+      {QStringLiteral("MSG_SYNC_HTTP"), QStringLiteral("The server %1 answered with HTTP status %2.")},
+      {QStringLiteral("MSG_SYNC_NOTJSON"),
+       QStringLiteral("The server %1 did not answer in JSON. Is it the address of a Tiny Tiny RSS server?")},
+      {QStringLiteral("MSG_SYNC_TOOLARGE"),
+       QStringLiteral("An answer of the server %1 was larger than %2 MiB and was not read.")},
+      {QStringLiteral("MSG_SYNC_BADANSWER"),
+       QStringLiteral("The server %1 answered %2 without what the answer must hold.")},
+      {QStringLiteral("MSG_SYNC_REFUSED"), QStringLiteral("The server %1 refused %2: %3")},
+      {QStringLiteral("MSG_SYNC_SUBSCRIBE"), QStringLiteral("The server could not subscribe %1 (its answer: %2).")},
+      {QStringLiteral("MSG_SYNC_BUSY"),
+       QStringLiteral("The account %1 is being synced by another Tidewell. Please try again in a moment.")},
+      {QStringLiteral("MSG_SYNC_STOREFAILED"), QStringLiteral("The articles of %1 could not be stored.")},
+      {QStringLiteral("MSG_SYNC_NOACCOUNT"), QStringLiteral("This Tidewell has no account %1 it can sync.")},
+      {QStringLiteral("MSG_SYNC_NOCATEGORY"),
+       QStringLiteral("The account %1 has no category %2; the server's own pages can add one.")},
+      {QStringLiteral("MSG_SYNC_FILEREAD"), QStringLiteral("The file %1 cannot be read: %2")},
+      {QStringLiteral("MSG_SYNC_FILEWRITE"), QStringLiteral("The file %1 could not be written: %2")},
   };
   return messages;
 }

@@ -110,10 +110,12 @@ TEST_F(CliRoundTrip, MovingAndDeletingFeeds) {
   const QJsonArray cats = all["categories"].toArray();
   ASSERT_EQ(cats.size(), 4);
   EXPECT_EQ(cats[3]["name"].toString(), "Technology");
-  EXPECT_EQ(
-      cats[3]["feeds"][1].toObject(),
-      QJsonObject(
-          {{"name", "The Verge"}, {"type", 1}, {"id", kVerge}, {"url", "https://www.theverge.com/rss/index.xml"}}));
+  // "account": a local feed belongs to none.
+  EXPECT_EQ(cats[3]["feeds"][1].toObject(), QJsonObject({{"name", "The Verge"},
+                                                         {"type", 1},
+                                                         {"id", kVerge},
+                                                         {"url", "https://www.theverge.com/rss/index.xml"},
+                                                         {"account", ""}}));
   EXPECT_EQ(cats[2].toObject()["feeds"].toArray()[0].toObject()["type"].toInt(), 2);
 
   // Without --yes the question is answered No.

@@ -142,6 +142,36 @@ TEST_F(ReadingCli, UnreadAndMarkRead) {
   }
 }
 
+// Single items of a local feed: marked read and unread again, the counts
+// following; nothing is queued for a server (a local feed has none).
+TEST_F(ReadingCli, MarkSingleItemsReadAndUnread) {
+  CliRun run =
+      cli({QStringLiteral("mark-read"), kGazette, idOf(QStringLiteral("Weather")), idOf(QStringLiteral("Élection"))});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(summary()[0], QStringLiteral("all:2/4"));
+  run = cli({QStringLiteral("mark-unread"), kGazette, idOf(QStringLiteral("Weather"))});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(summary()[0], QStringLiteral("all:3/4"));
+  EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Accounts"))));
+
+  run = cli({QStringLiteral("mark-unread"), kGazette, QStringLiteral("0123456789abcdef0123456789abcdef")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains("no item with id")) << run.err.toStdString();
+  EXPECT_EQ(cli({QStringLiteral("mark-unread"), kGazette}).exitCode, 2);
+  EXPECT_EQ(cli({QStringLiteral("mark-read"), QStringLiteral("NOT-A-FEED"), idOf(QStringLiteral("Weather"))}).exitCode,
+            1);
+
+  // A local feed belongs to no account.
+  run = cli({QStringLiteral("list"), QStringLiteral("--json")});
+  const QJsonArray categories = QJsonDocument::fromJson(run.out).object()[QStringLiteral("categories")].toArray();
+  ASSERT_FALSE(categories.isEmpty());
+  for (const QJsonValue& category : categories) {
+    for (const QJsonValue& feed : category[QStringLiteral("feeds")].toArray()) {
+      EXPECT_EQ(feed[QStringLiteral("account")], QJsonValue(QString())) << run.out.toStdString();
+    }
+  }
+}
+
 TEST_F(ReadingCli, StarAndItems) {
   CliRun run = cli({QStringLiteral("star"), kGazette, idOf(QStringLiteral("Weather"))});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();

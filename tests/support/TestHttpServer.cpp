@@ -111,6 +111,10 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket) {
     const qsizetype colon = lines[i].indexOf(':');
     if (colon > 0) request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
   }
+  // A body announced by its length is read whole before the answer.
+  const qsizetype length = request.header("content-length").toLongLong();
+  if (buffer.size() < end + 4 + length) return;
+  request.body = buffer.mid(end + 4, length);
   buffer.clear();
   disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
   requests_.push_back(request);

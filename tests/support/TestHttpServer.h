@@ -52,6 +52,7 @@ class TestHttpServer : public QObject {
     QByteArray method;
     QByteArray path;                        // with query
     QHash<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;                        // as long as Content-Length says
     QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
   };
 
