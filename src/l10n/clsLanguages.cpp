@@ -345,6 +345,20 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_SMTP_NOTSECURED"),
        QStringLiteral("The connection to the SMTP server could not be encrypted, so nothing was sent and no login "
                       "data left this computer: ")},
+      // What a screen reader says of the lists, the tree and the controls
+      // that have no caption of their own.
+      {QStringLiteral("MSG_ACC_UNREAD"), QStringLiteral("unread")},
+      {QStringLiteral("MSG_ACC_READ"), QStringLiteral("read")},
+      {QStringLiteral("MSG_ACC_STARRED"), QStringLiteral("starred")},
+      {QStringLiteral("MSG_ACC_NOTSTARRED"), QStringLiteral("not starred")},
+      {QStringLiteral("MSG_ACC_COUNT"), QStringLiteral("%1, %2 unread")},
+      {QStringLiteral("MSG_ACC_TREE"), QStringLiteral("Categories and feeds")},
+      {QStringLiteral("MSG_ACC_ITEMS"), QStringLiteral("Items")},
+      {QStringLiteral("MSG_ACC_PREVIEW"), QStringLiteral("Item text")},
+      {QStringLiteral("MSG_ACC_RESULTS"), QStringLiteral("Found items")},
+      {QStringLiteral("MSG_ACC_SOURCES"), QStringLiteral("Feed sources")},
+      {QStringLiteral("MSG_ACC_SCHEDULED"), QStringLiteral("Scheduled sources")},
+      {QStringLiteral("MSG_ACC_TABS"), QStringLiteral("Open feeds")},
   };
   return messages;
 }

@@ -95,6 +95,9 @@ MainMenus::MainMenus(QMainWindow* window) {
   mnuTools->addSeparator();
   mnuToolsSendByEmail = addItem(mnuTools, "mnuToolsSendByEmail", QStringLiteral("Send by Email"));
   mnuToolsExecuteSchedule = addItem(mnuTools, "mnuToolsExecuteSchedule", QStringLiteral("Execute Schedule Now"));
+  mnuToolsNotification = addItem(mnuTools, "mnuToolsNotification", QStringLiteral("Go to New Items Pop-up"));
+  mnuToolsNotification->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+N")));
+  mnuToolsNotification->setEnabled(false);
   mnuTools->addSeparator();
   mnuToolsOptionBar = addItem(mnuTools, "mnuToolsOptionBar", QStringLiteral("Option Bar"));
   mnuToolsOptionBar->setCheckable(true);

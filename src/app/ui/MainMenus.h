@@ -43,6 +43,8 @@ struct MainMenus {
   QAction* mnuToolsSendByEmail;
   QAction* mnuToolsExecuteSchedule;
   QAction* mnuToolsOptionBar;
+  // The keyboard's way into the new-items pop-up (enabled while one is shown).
+  QAction* mnuToolsNotification;
 
   QMenu* mnuWindows;
   QAction* mnuSubItem;  // the "No Feeds Open" placeholder

@@ -40,6 +40,8 @@ ReadingMenus::ReadingMenus(MainMenus& m) {
       add(m.mnuFeeds, "mnuFeedsNextUnread", QStringLiteral("Next Unread Item"), QKeySequence(Qt::Key_N), true);
   mnuFeedsSearch =
       add(m.mnuFeeds, "mnuFeedsSearch", QStringLiteral("Search All Items..."), QKeySequence(QKeySequence::Find));
+  mnuFeedsNextPane =
+      add(m.mnuFeeds, "mnuFeedsNextPane", QStringLiteral("Switch Between Tree and Items"), QKeySequence(Qt::Key_F6));
 
   m.mnuFeedItem->addSeparator();
   mnuFeedItemStar =

@@ -21,6 +21,7 @@ struct ReadingMenus {
   QAction* mnuFeedsStopUpdate;
   QAction* mnuFeedsNextUnread;  // N
   QAction* mnuFeedsSearch;      // Ctrl+F
+  QAction* mnuFeedsNextPane;    // F6: the tree, the open feed's list, and back
   QAction* mnuFeedItemUnread;   // U
   QAction* mnuFeedItemStar;     // S
   QAction* mnuFeedItemMarkAllRead;

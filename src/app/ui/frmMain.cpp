@@ -34,7 +34,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
@@ -77,6 +76,14 @@ frmMain::frmMain(AppContext& context, Platform& platform, QWidget* parent)
   trayCommands_ = std::make_unique<TrayCommands>(*this, *tray_, platform_);
   connect(tray_, &SystemTray::commandChosen, this, &frmMain::HandleSystrayMenu);
 
+  QAction* toPopup = menus_->mnuToolsNotification;
+  connect(notifier_.get(), &DesktopNotifier::popupCreated, toPopup, [toPopup](frmNotification* popup) {
+    toPopup->setEnabled(true);
+    QObject::connect(popup, &QObject::destroyed, toPopup, [toPopup] { toPopup->setEnabled(false); });
+  });
+  connect(toPopup, &QAction::triggered, this, [this] {
+    if (frmNotification* popup = notifier_->currentPopup()) popup->takeKeyboardFocus();
+  });
   tabs_ = new FeedTabs(this, menus_->mnuWindows, menus_->mnuSubItem);
   oTabs_ = tabs_->area();
   treeCommands_ = std::make_unique<TreeCommands>(context_, platform_, *this, *tabs_);
@@ -217,6 +224,9 @@ void frmMain::retranslate() {
   setWindowTitle(context_.identity.programName + l.getMessages(QStringLiteral("MSG_WND_BY")) +
                  context_.identity.companyName);
   menus_->cmdWebsite->setToolTip(l.getMessages(QStringLiteral("MSG_WND_VISIT")) + context_.identity.website);
+  // The button shows only a picture: its tip is what a screen reader says.
+  menus_->cmdWebsite->setAccessibleName(menus_->cmdWebsite->toolTip());
+  tabs_->setAccessibleName(l.getMessages(QStringLiteral("MSG_ACC_TABS")));
   const bool shown = isVisible() && !tray_->inTray();
   menus_->mnuSysTrayShow->setText(
       l.getMessages(shown && tray_->oSysTray() ? QStringLiteral("MSG_WND_HIDE") : QStringLiteral("MSG_WND_SHOW")));
@@ -435,7 +445,11 @@ void frmMain::cmdWebsite_Click() {
   platform_.openUrl(address);
 }
 
-void frmMain::cmdWindows_Click() { menus_->mnuWindows->popup(QCursor::pos()); }
+void frmMain::cmdWindows_Click() {
+  // Below the button: the keyboard clicks it too, away from the pointer.
+  QToolButton* button = menus_->cmdWindows;
+  menus_->mnuWindows->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
 
 void frmMain::mnuFeedItemShow_Click() { passToViewer(QStringLiteral("show")); }
 void frmMain::mnuFeedItemOnline_Click() { passToViewer(QStringLiteral("online")); }

@@ -2,6 +2,7 @@
 
 #include "core/AppIdentity.h"
 #include "feeds/LinkPolicy.h"
+#include "feeds/ui/PreviewAccessible.h"
 #include "feeds/ui/PreviewPage.h"
 
 #include <QBuffer>
@@ -22,11 +23,15 @@
 namespace tidewell {
 
 PreviewBrowser::PreviewBrowser(QWidget* parent) : QTextBrowser(parent) {
+  PreviewAccessible::install();
   setObjectName(QStringLiteral("ucPreview"));
   setOpenLinks(false);
   setOpenExternalLinks(false);
   setFrameShape(QFrame::NoFrame);
   setPlaceholderText(QStringLiteral("Select an item to read it here."));
+  // A caret that the keyboard moves: a screen reader reads the text line by
+  // line, word by word, as the reader goes.
+  setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
   connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
     if (link.isRelative() && link.path().isEmpty() && link.hasFragment()) {
       scrollToAnchor(link.fragment());
@@ -247,6 +252,26 @@ void PreviewBrowser::resizeEvent(QResizeEvent* event) {
 
 void PreviewBrowser::keyPressEvent(QKeyEvent* event) {
   QTextBrowser::keyPressEvent(event);
+  // The keys that move through the text (and copy it) stay here, so the
+  // text can be read; every other key is meant for the item list.
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta: return;
+    default: break;
+  }
+  if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll)) return;
   emit keyPressedInDocument();
 }
 

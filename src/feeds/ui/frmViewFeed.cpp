@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSplitter>
@@ -86,6 +87,9 @@ frmViewFeed::frmViewFeed(AppContext& context, Platform& platform, ViewerHost& ho
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(splitter_);
+  // Tab goes as the eye does: the filter, the list, the item's text.
+  setTabOrder(reading_->txtFilter(), list_);
+  setTabOrder(list_, preview_);
 
   delay_.setObjectName(QStringLiteral("tmrDelay"));
   delay_.setSingleShot(true);
@@ -120,6 +124,10 @@ QString frmViewFeed::plainCaption() const {
 
 void frmViewFeed::retranslate() {
   preview_->setPlaceholderText(text("MSG_WND_PLACEHOLDER"));
+  list_->setAccessibleName(text("MSG_ACC_ITEMS"));
+  preview_->setAccessibleName(text("MSG_ACC_PREVIEW"));
+  list_->headerItem()->setData(ColStar, Qt::AccessibleTextRole, text("MSG_IDX_STARRED"));
+  for (int i = 0; i < list_->topLevelItemCount(); ++i) describeRow(list_->topLevelItem(i));
   if (!loading_ && shownOnce_) setCaption(plainCaption());
 }
 
@@ -325,6 +333,18 @@ void frmViewFeed::setRowRead(QTreeWidgetItem* row, bool read) {
   const QFont font = read ? list_->font() : boldFont_;
   row->setFont(ColTitle, font);
   row->setFont(ColPublished, font);
+  describeRow(row);
+}
+
+void frmViewFeed::describeRow(QTreeWidgetItem* row) const {
+  const bool starred = row->data(ColTitle, StarRole).toBool();
+  const QString date = row->text(ColPublished).isEmpty() ? text("MSG_WND_NODATE") : row->text(ColPublished);
+  QStringList words{text(row->data(ColTitle, UnreadRole).toBool() ? "MSG_ACC_UNREAD" : "MSG_ACC_READ")};
+  if (starred) words << text("MSG_ACC_STARRED").toLower();
+  words << feedCaption_ << date;
+  row->setData(ColTitle, Qt::AccessibleDescriptionRole, words.join(QStringLiteral(", ")));
+  row->setData(ColPublished, Qt::AccessibleTextRole, date);
+  row->setData(ColStar, Qt::AccessibleTextRole, text(starred ? "MSG_ACC_STARRED" : "MSG_ACC_NOTSTARRED"));
 }
 
 QTreeWidgetItem* frmViewFeed::selectedRow() const {

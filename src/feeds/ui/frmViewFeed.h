@@ -120,6 +120,9 @@ class frmViewFeed : public QWidget {
   void AddNewItemsToList(const MergeResult& merged);
   void applySort();
   void setRowRead(QTreeWidgetItem* row, bool read);
+  // What a screen reader says of a row beside its title: read or unread,
+  // starred, the feed and the date; the star and date cells get words too.
+  void describeRow(QTreeWidgetItem* row) const;
   QTreeWidgetItem* selectedRow() const;
   // The preview page of a row (view.tpl filled in, nothing marked read); the
   // preview's error boxes and nullopt when it cannot be made.

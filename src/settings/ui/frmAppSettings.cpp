@@ -74,6 +74,10 @@ frmAppSettings::frmAppSettings(AppContext& context, QWidget* parent) : QDialog(p
   lblProxyPort->setObjectName(QStringLiteral("lblProxyPort"));
   auto* lblProxyUser = new QLabel(QStringLiteral("User:"), this);
   lblProxyUser->setObjectName(QStringLiteral("lblProxyUser"));
+  // Each box is named by the caption beside it, for a screen reader.
+  lblProxyHost->setBuddy(txtProxyHost_);
+  lblProxyPort->setBuddy(txtProxyPort_);
+  lblProxyUser->setBuddy(txtProxyUser_);
   auto* proxyFields = new QGridLayout;
   proxyFields->addWidget(lblProxyHost, 0, 0);
   proxyFields->addWidget(txtProxyHost_, 0, 1);
@@ -103,6 +107,8 @@ frmAppSettings::frmAppSettings(AppContext& context, QWidget* parent) : QDialog(p
   lblKeepDays->setObjectName(QStringLiteral("lblKeepDays"));
   chkKeepUnread_ = new QCheckBox(QStringLiteral("Remove unread items too"), this);
   chkKeepUnread_->setObjectName(QStringLiteral("chkKeepUnread"));
+  lblKeepItems->setBuddy(spnKeepItems_);
+  lblKeepDays->setBuddy(spnKeepDays_);
   auto* keep = new QGridLayout;
   keep->addWidget(spnKeepItems_, 0, 0);
   keep->addWidget(lblKeepItems, 0, 1);
