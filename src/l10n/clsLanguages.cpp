@@ -359,6 +359,15 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_ACC_SOURCES"), QStringLiteral("Feed sources")},
       {QStringLiteral("MSG_ACC_SCHEDULED"), QStringLiteral("Scheduled sources")},
       {QStringLiteral("MSG_ACC_TABS"), QStringLiteral("Open feeds")},
+      {QStringLiteral("MSG_ACC_MOVEFEEDTITLE"), QStringLiteral("Move Feed")},
+      {QStringLiteral("MSG_ACC_MOVEFEED"), QStringLiteral("Move \"%1\" to the category:")},
+      // The keyboard shortcuts window.
+      {QStringLiteral("CAPTION_FRMSHORTCUTS"), QStringLiteral("Keyboard Shortcuts")},
+      {QStringLiteral("MSG_KEY_NONE"), QStringLiteral("no key")},
+      {QStringLiteral("MSG_KEY_CONFLICT"),
+       QStringLiteral("The key %1 is already the key of \"%2\". Give that command another key first, or choose "
+                      "another key.")},
+      {QStringLiteral("MSG_KEY_CONFLICTTITLE"), QStringLiteral("Key in Use!")},
   };
   return messages;
 }

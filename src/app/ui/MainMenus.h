@@ -35,11 +35,13 @@ struct MainMenus {
   QAction* mnuFeedsAdd;
   QAction* mnuFeedsEdit;
   QAction* mnuFeedsDel;
+  QAction* mnuFeedsMove;  // the keyboard's way of dragging a feed to another category
 
   QMenu* mnuTools;
   QAction* mnuToolsEmailSettings;
   QAction* mnuToolsSchedule;
   QAction* mnuToolsAppSettings;
+  QAction* mnuToolsShortcuts;  // Keyboard Shortcuts...
   QAction* mnuToolsSendByEmail;
   QAction* mnuToolsExecuteSchedule;
   QAction* mnuToolsOptionBar;

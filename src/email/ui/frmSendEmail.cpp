@@ -82,7 +82,6 @@ void frmSendEmail::buildControls() {
   grid->addWidget(txtTo_, 0, 1);
   auto* hint =
       namedLabel("lblToHint", QStringLiteral("Separate Multiple Recipients by semi-colon (;) character."), this);
-  hint->setStyleSheet(QStringLiteral("color: palette(mid);"));
   grid->addWidget(hint, 1, 1);
 
   QLabel* lblSubject = namedLabel("lblSubject", QStringLiteral("Subject:"), this);

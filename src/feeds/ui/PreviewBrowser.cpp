@@ -14,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -170,6 +171,16 @@ QImage PreviewBrowser::decodePicture(const QByteArray& bytes) {
   if (pixelsUsed_ + pixels > kPagePixelBudget) return {};
   QImage image = reader.read();
   if (image.isNull()) return {};
+  // A picture drawn for a light page (dark lines on nothing) would vanish on
+  // a dark one: there it gets the light page it was made for behind it.
+  if (image.hasAlphaChannel() && palette().color(QPalette::Base).lightness() < 128) {
+    QImage backed(image.size(), QImage::Format_ARGB32_Premultiplied);
+    backed.fill(QColor(0xf6, 0xf8, 0xfa));
+    QPainter painter(&backed);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    image = backed;
+  }
   pixelsUsed_ += qint64(image.width()) * image.height();
   return image;
 }

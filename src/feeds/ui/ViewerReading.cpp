@@ -273,19 +273,31 @@ bool ViewerReading::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched != list || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  if (watched != list) return false;
+  // The keys the host gives these commands (the user may have chosen them).
+  const QString command = host_.listCommandFor(QKeySequence(key->keyCombination()));
+  if (command == QLatin1String("next")) {
+    selectNextUnread(true);
+    return true;
+  }
+  if (command == QLatin1String("star")) {
+    toggleStar(viewer_.selectedRow());
+    return true;
+  }
+  if (command == QLatin1String("unread")) {
+    markSelectedUnread();
+    return true;
+  }
+  if (command == QLatin1String("delete")) {
+    if (viewer_.selectedRow()) host_.deleteSelectedItem();
+    return true;
+  }
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
   switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: viewer_.ShowItemPreview(); return true;
     case Qt::Key_Space: pageOrNext(); return true;
-    case Qt::Key_N: selectNextUnread(true); return true;
-    case Qt::Key_S: toggleStar(viewer_.selectedRow()); return true;
-    case Qt::Key_U: markSelectedUnread(); return true;
     default: break;
-  }
-  if (key->matches(QKeySequence::Delete)) {
-    if (viewer_.selectedRow()) host_.deleteSelectedItem();
-    return true;
   }
   return false;
 }

@@ -374,7 +374,7 @@ bool frmViewFeed::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-std::optional<QString> frmViewFeed::pageOfRow(QTreeWidgetItem* row, FeedItem& info) {
+std::optional<QString> frmViewFeed::pageOfRow(QTreeWidgetItem* row, FeedItem& info, const PageColours* colours) {
   const QString templatePath = context_.paths.viewTpl();
   if (!util::FileExists(templatePath)) {
     context_.messages.showMessage(QStringLiteral("Required Preview object file is missing or hidden. Please "
@@ -404,7 +404,8 @@ std::optional<QString> frmViewFeed::pageOfRow(QTreeWidgetItem* row, FeedItem& in
                     QLatin1Char('>') + text("MSG_WND_OPENORIGINAL") + QLatin1Char('<'));
   localized.replace(QStringLiteral(">Shown by "), QLatin1Char('>') + text("MSG_WND_SHOWNBY"));
   return PreviewPage::fill(localized, info, context_.identity.programName,
-                           context_.languages.getMessages(QStringLiteral("MSG_SEC_CUT")));
+                           context_.languages.getMessages(QStringLiteral("MSG_SEC_CUT")),
+                           colours ? *colours : PageColours());
 }
 
 void frmViewFeed::ShowItemPreview() {
@@ -413,7 +414,8 @@ void frmViewFeed::ShowItemPreview() {
   const bool unread = row->data(ColTitle, UnreadRole).toBool();
   const ItemRef ref{row->data(ColTitle, IdRole).toString(), row->data(ColTitle, OccurrenceRole).toInt()};
   FeedItem info;
-  const std::optional<QString> page = pageOfRow(row, info);
+  const PageColours colours = PageColours::fromPalette(preview_->palette());
+  const std::optional<QString> page = pageOfRow(row, info, &colours);
   if (!page) return;
   currentItem_ = info;
   setRowRead(row, true);

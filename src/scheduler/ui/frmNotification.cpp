@@ -70,7 +70,9 @@ frmNotification::frmNotification(clsLanguages& languages, Platform& platform, QW
   connect(lstResult_, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { emit lineActivated(lstResult_->row(item)); });
   lstResult_->installEventFilter(this);
-  lstResult_->setStyleSheet(QStringLiteral("QListWidget { background: #e8e8e8; border: 1px solid #c0c0c0; }"));
+  // Colours from the palette, light or dark with the program.
+  lstResult_->setStyleSheet(
+      QStringLiteral("QListWidget { background: palette(base); border: 1px solid palette(mid); }"));
   picClose_ = new QLabel(body_);
   picClose_->setObjectName(QStringLiteral("picClose"));
   picClose_->setPixmap(style()->standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(12, 12));
@@ -78,7 +80,7 @@ frmNotification::frmNotification(clsLanguages& languages, Platform& platform, QW
   lblClose_ = new QLabel(QStringLiteral("Close Window"), body_);
   lblClose_->setObjectName(QStringLiteral("lblClose"));
   lblClose_->setCursor(Qt::PointingHandCursor);
-  lblClose_->setStyleSheet(QStringLiteral("QLabel { color: #1a4f8b; text-decoration: underline; }"));
+  lblClose_->setStyleSheet(QStringLiteral("QLabel { color: palette(link); text-decoration: underline; }"));
   for (QLabel* control : {picClose_, lblClose_}) control->installEventFilter(this);
 
   auto* layout = new QGridLayout(body_);
@@ -90,7 +92,8 @@ frmNotification::frmNotification(clsLanguages& languages, Platform& platform, QW
   layout->addWidget(picClose_, 2, 1, Qt::AlignRight);
   layout->addWidget(lblClose_, 2, 2, Qt::AlignLeft);
   layout->setColumnStretch(1, 1);
-  body_->setStyleSheet(QStringLiteral("QFrame#picBody { background: #f7f7f2; border: 1px solid #7a8a99; }"));
+  body_->setStyleSheet(
+      QStringLiteral("QFrame#picBody { background: palette(window); border: 1px solid palette(mid); }"));
 
   tmrAnimate_.setInterval(kTickMs);
   connect(&tmrAnimate_, &QTimer::timeout, this, &frmNotification::tmrAnimate_Timer);

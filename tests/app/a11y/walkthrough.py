@@ -221,9 +221,11 @@ def run(session, program, expect):
         (("alt+m",), "Add New Category", "Add/Edit Category"),
         (("alt+d",), "Add New Feed", "Add New Feed"),
         (("alt+d",), "Edit Feed Details", "Edit Feed Details"),
+        (("alt+d",), "Move to Category...", "Move Feed"),
         (("alt+t",), "Email Settings", "Email Settings"),
         (("alt+t",), "Scheduler", "Scheduler"),
         (("alt+t",), "Application Settings", "Application Settings"),
+        (("alt+t",), "Keyboard Shortcuts...", "Keyboard Shortcuts"),
         (("alt+l",), "Change Languages", "Change Language"),
         (("alt+a",), "About this software", "About"),
     ]:
