@@ -52,6 +52,8 @@ const QList<CommandKey>& CommandKeys::all() {
       {QStringLiteral("mnuFeedItemStar"), QStringLiteral("S")},
       {QStringLiteral("mnuFeedItemUnread"), QStringLiteral("U")},
       {QStringLiteral("mnuFeedItemMarkAllRead"), {}},
+      {QStringLiteral("mnuFeedItemSortTitle"), {}},
+      {QStringLiteral("mnuFeedItemSortDate"), {}},
   };
   return commands;
 }

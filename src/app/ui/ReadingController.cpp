@@ -92,6 +92,12 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
   connect(menus_.mnuFeedItemMarkAllRead, &QAction::triggered, this, [this] {
     if (frmViewFeed* viewer = window_.activeViewer()) viewer->reading().markAllRead();
   });
+  connect(menus_.mnuFeedItemSortTitle, &QAction::triggered, this, [this] {
+    if (frmViewFeed* viewer = window_.activeViewer()) viewer->sortByHeader(frmViewFeed::ColTitle);
+  });
+  connect(menus_.mnuFeedItemSortDate, &QAction::triggered, this, [this] {
+    if (frmViewFeed* viewer = window_.activeViewer()) viewer->sortByHeader(frmViewFeed::ColPublished);
+  });
 
   connect(&window_.scheduler(), &mScheduler::feedStarted, this, [this](int index, int count, const QString&) {
     if (updating_) {

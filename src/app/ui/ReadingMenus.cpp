@@ -49,6 +49,9 @@ ReadingMenus::ReadingMenus(MainMenus& m) {
   mnuFeedItemUnread =
       add(m.mnuFeedItem, "mnuFeedItemUnread", QStringLiteral("Mark as Unread"), QKeySequence(Qt::Key_U), true);
   mnuFeedItemMarkAllRead = add(m.mnuFeedItem, "mnuFeedItemMarkAllRead", QStringLiteral("Mark All as Read"));
+  m.mnuFeedItem->addSeparator();
+  mnuFeedItemSortTitle = add(m.mnuFeedItem, "mnuFeedItemSortTitle", QStringLiteral("Sort by Title"));
+  mnuFeedItemSortDate = add(m.mnuFeedItem, "mnuFeedItemSortDate", QStringLiteral("Sort by Date"));
   // The item menu's delete answers the Delete key in the list.
   m.mnuFeedItemDel->setShortcut(QKeySequence(QKeySequence::Delete));
   m.mnuFeedItemDel->setShortcutContext(Qt::WidgetShortcut);

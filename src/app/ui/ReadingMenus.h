@@ -25,6 +25,9 @@ struct ReadingMenus {
   QAction* mnuFeedItemUnread;   // U
   QAction* mnuFeedItemStar;     // S
   QAction* mnuFeedItemMarkAllRead;
+  // A click on the list's column headers, from the keyboard: each flips the order.
+  QAction* mnuFeedItemSortTitle;
+  QAction* mnuFeedItemSortDate;
 };
 
 }  // namespace tidewell

@@ -189,6 +189,11 @@ def run(session, program, expect):
              "every row to be read")
     wait_for(lambda: at.find(tree, lambda o: at.name(o) == "Coastal Gazette"), "the tree to drop the count")
     reader.wait_focus(reader.cell_in(items), "the list after marking it read")
+    # Sorting, which the mouse does on the column headers.
+    reader.open_menu(("shift+F10",), "Sort by Title", popup=True)
+    wait_for(lambda: at.name(at.table_rows(items)[0][0]).startswith("Beach clean-up"), "the list sorted by title")
+    reader.open_menu(("shift+F10",), "Sort by Date", popup=True)
+    wait_for(lambda: at.name(at.table_rows(items)[0][0]).startswith("Harbour lights"), "the list sorted by date")
 
     # The tree's own menu from the keyboard.
     reader.press("F6")
