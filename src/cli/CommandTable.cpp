@@ -13,6 +13,7 @@
 #include "cli/ReadingCommands.h"
 #include "cli/RetentionCommands.h"
 #include "cli/SchedulerCommands.h"
+#include "cli/ShortcutCommands.h"
 
 // Each group of commands lives in its own file; this table only lists them.
 namespace tidewell::cli {
@@ -38,6 +39,12 @@ const std::vector<CliCommand>& commandTable() {
        QStringLiteral("Show or change the feeds the scheduler checks, switch it on (interval index 0 = every 5 min "
                       "... 6 = every 3 hours) or off."),
        runSchedule},
+      {QStringLiteral("shortcuts"),
+       QStringLiteral("shortcuts list [--json] | set COMMAND KEY [--json] | reset [COMMAND]"),
+       QStringLiteral("Show or change the keys of the window's commands (Tools -> Keyboard Shortcuts): one "
+                      "\"command<TAB>key<TAB>caption\" line each, or JSON lines; a key another command has is refused; "
+                      "reset gives one command, or all, its shipped key."),
+       runShortcuts},
       {QStringLiteral("list"), QStringLiteral("list [--json]"),
        QStringLiteral("Show the categories and their feeds as the tree does, then each account's; --json prints one "
                       "JSON object (with each feed's stored icon file, when it has one, and its account, \"\" for "

@@ -35,9 +35,20 @@ int configSet(AppContext& context, const QStringList& args) {
   if (args.size() != 3 || args[0].trimmed().isEmpty() || args[1].trimmed().isEmpty()) {
     return usageError(QStringLiteral("config"));
   }
+  QString value = args[2];
+  // The keys the program reads as words are checked here, not at its next start.
+  if (args[0].compare(QLatin1String("app"), Qt::CaseInsensitive) == 0 &&
+      args[1].compare(QLatin1String("theme"), Qt::CaseInsensitive) == 0) {
+    const std::optional<AppTheme> theme = parseAppTheme(value);
+    if (!theme) {
+      printErr(QStringLiteral("config: app/theme is one of system, light, dark"));
+      return kExitFailed;
+    }
+    value = appThemeName(*theme);
+  }
   mINI ini;
   ini.SetINIFile(context.paths.appCfg(), mSettings::kBufferSize);
-  const Status written = ini.WriteINI(args[0], args[1], args[2]);
+  const Status written = ini.WriteINI(args[0], args[1], value);
   if (!written) {
     printErr(QStringLiteral("config: ") + written.error().description);
     return kExitFailed;

@@ -372,18 +372,39 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
        QStringLiteral("The account %1 has no category %2; the server's own pages can add one.")},
       {QStringLiteral("MSG_SYNC_FILEREAD"), QStringLiteral("The file %1 cannot be read: %2")},
       {QStringLiteral("MSG_SYNC_FILEWRITE"), QStringLiteral("The file %1 could not be written: %2")},
+      // What a screen reader says of the lists, the tree and the controls
+      // that have no caption of their own.
+      {QStringLiteral("MSG_ACC_UNREAD"), QStringLiteral("unread")},
+      {QStringLiteral("MSG_ACC_READ"), QStringLiteral("read")},
+      {QStringLiteral("MSG_ACC_STARRED"), QStringLiteral("starred")},
+      {QStringLiteral("MSG_ACC_NOTSTARRED"), QStringLiteral("not starred")},
+      {QStringLiteral("MSG_ACC_COUNT"), QStringLiteral("%1, %2 unread")},
+      {QStringLiteral("MSG_ACC_TREE"), QStringLiteral("Categories and feeds")},
+      {QStringLiteral("MSG_ACC_ITEMS"), QStringLiteral("Items")},
+      {QStringLiteral("MSG_ACC_PREVIEW"), QStringLiteral("Item text")},
+      {QStringLiteral("MSG_ACC_RESULTS"), QStringLiteral("Found items")},
+      {QStringLiteral("MSG_ACC_SOURCES"), QStringLiteral("Feed sources")},
+      {QStringLiteral("MSG_ACC_SCHEDULED"), QStringLiteral("Scheduled sources")},
+      {QStringLiteral("MSG_ACC_TABS"), QStringLiteral("Open feeds")},
+      {QStringLiteral("MSG_ACC_MOVEFEEDTITLE"), QStringLiteral("Move Feed")},
+      {QStringLiteral("MSG_ACC_MOVEFEED"), QStringLiteral("Move \"%1\" to the category:")},
+      // The keyboard shortcuts window.
+      {QStringLiteral("CAPTION_FRMSHORTCUTS"), QStringLiteral("Keyboard Shortcuts")},
+      {QStringLiteral("MSG_KEY_NONE"), QStringLiteral("no key")},
+      {QStringLiteral("MSG_KEY_CONFLICT"),
+       QStringLiteral("The key %1 is already the key of \"%2\". Give that command another key first, or choose "
+                      "another key.")},
+      {QStringLiteral("MSG_KEY_CONFLICTTITLE"), QStringLiteral("Key in Use!")},
   };
   return messages;
 }
 
 void clsLanguages::setMessage(const QString& key, const QString& text) {
-  if (used_ >= kMessageSlots) return;
-  slots_[used_] = {key, text, text};
-  ++used_;
+  slots_.push_back({key, text, text});
 }
 
 QString clsLanguages::getMessages(const QString& key) const {
-  for (int i = 0; i < used_; ++i) {
+  for (size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].key.compare(key, Qt::CaseInsensitive) == 0) return upperFirst(replaceTokens(slots_[i].text, false));
   }
   return {};
@@ -392,7 +413,7 @@ QString clsLanguages::getMessages(const QString& key) const {
 QString clsLanguages::translate(const QString& english) const {
   if (english.isEmpty()) return english;
   const Slot* prefix = nullptr;
-  for (int i = 0; i < used_; ++i) {
+  for (size_t i = 0; i < slots_.size(); ++i) {
     const Slot& slot = slots_[i];
     if (slot.english == english) return slot.text == slot.english ? english : getMessages(slot.key);
     if (slot.text == slot.english) continue;
@@ -468,7 +489,7 @@ void clsLanguages::loadTranslationLines(const QString& language) {
 }
 
 void clsLanguages::applyToMessages() {
-  for (int i = 0; i < used_; ++i) {
+  for (size_t i = 0; i < slots_.size(); ++i) {
     const QString text = getCaption(slots_[i].key);
     if (!text.isEmpty()) slots_[i].text = text;
   }

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
+#include <vector>
 
 namespace tidewell {
 
@@ -19,14 +19,14 @@ namespace tidewell {
 // Keys compare without regard to case everywhere.
 class clsLanguages {
  public:
-  static constexpr int kMessageSlots = 201;
   static inline const QString kDefaultLanguage = QStringLiteral("English");
 
   // Registers the default messages (defaultMessages(), in that order).
   clsLanguages(AppIdentity identity, AppPaths paths);
 
-  // The first free slot takes the message; no duplicate check (lookups find
-  // the first); with all 201 slots used the call does nothing.
+  // The next slot takes the message; no duplicate check (lookups find the
+  // first). The table grows with the program's messages: a fixed number of
+  // slots would drop the newest features' texts without a word.
   void setMessage(const QString& key, const QString& text);
   // The message with "[ProgramName]" and "[CompanyName]" filled in and its
   // first character upper-cased; "" for a key never registered.
@@ -78,7 +78,7 @@ class clsLanguages {
   static const QList<QPair<QString, QString>>& defaultMessages();
 
   const QStringList& translationLines() const { return lines_; }
-  int messageCount() const { return used_; }
+  int messageCount() const { return static_cast<int>(slots_.size()); }
   QString localizationFile() const;
 
  private:
@@ -92,8 +92,7 @@ class clsLanguages {
 
   AppIdentity identity_;
   AppPaths paths_;
-  std::array<Slot, kMessageSlots> slots_{};
-  int used_ = 0;
+  std::vector<Slot> slots_;
   QStringList lines_;
 };
 

@@ -229,6 +229,15 @@ Status mSettings::SaveAppSettings(bool showMessage) {
       return written;
     }
   }
+  const QString storedTheme = readText(ini, kApp, QStringLiteral("theme"), {});
+  if (parseAppTheme(storedTheme).value_or(AppTheme::System) != theme ||
+      (!storedTheme.isEmpty() && storedTheme != appThemeName(theme))) {
+    Status written = ini.WriteINI(kApp, QStringLiteral("theme"), appThemeName(theme));
+    if (!written) {
+      reportRuntimeError(messages_, QStringLiteral("SaveAppSettings"), step + 2, written.error());
+      return written;
+    }
+  }
   if (showMessage) {
     messages_.showMessage(QStringLiteral("Application Settings successfully saved to Application Configuration File."),
                           kDone, MessageIcon::Information);
@@ -246,6 +255,7 @@ void mSettings::LoadAppSettings() {
   closeMinimizes = readInt16(ini, kApp, QStringLiteral("mins"), 1);
   popupNotifications = readInt16(ini, kApp, QStringLiteral("popup"), 0);
   remotePictures = readInt16(ini, kApp, QStringLiteral("pics"), 1);
+  theme = parseAppTheme(readText(ini, kApp, QStringLiteral("theme"), {})).value_or(AppTheme::System);
 }
 
 Status mSettings::SaveProxySettings() {

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/NetworkProxy.h"
 #include "core/Result.h"
+#include "settings/AppTheme.h"
 #include "settings/SmtpSecurity.h"
 
 #include <QList>
@@ -77,6 +78,9 @@ class mSettings {
   // 1: announce new items with the program's own pop-up even when the
   // desktop has a notification service ("popup"; written only once chosen).
   qint16 popupNotifications = 0;
+  // theme: the program's colours ("system", "light", "dark"; written only
+  // once chosen, an unknown word reads as "system").
+  AppTheme theme = AppTheme::System;
 
   // Section "proxy": "mode" (0 system, 1 HTTP, 2 SOCKS5), "host", "port",
   // "user". A file without the section uses the system's proxy.

@@ -59,9 +59,8 @@ class LanguagesTest : public ::testing::Test {
 TEST_F(LanguagesTest, DefaultMessagesAreRegisteredInOrder) {
   const auto& defaults = clsLanguages::defaultMessages();
   EXPECT_EQ(languages.messageCount(), defaults.size());
-  // Features add their messages after the shipped ones, and every one finds a slot.
+  // Features add their messages after the shipped ones.
   ASSERT_GT(defaults.size(), 17);
-  EXPECT_LE(defaults.size(), clsLanguages::kMessageSlots);
   EXPECT_EQ(defaults.first().first, QStringLiteral("MSG_DELETE1"));
   EXPECT_EQ(defaults[15].first, QStringLiteral("MSG_TRAY"));
   EXPECT_EQ(defaults[16].first, QStringLiteral("MSG_DOWNLOADED"));
@@ -87,15 +86,16 @@ TEST_F(LanguagesTest, MessageLookupIgnoresCaseAndFillsTheIdentity) {
   EXPECT_TRUE(languages.getMessages(QStringLiteral("MSG_BUSY")).startsWith(QStringLiteral("Application")));
 }
 
-TEST_F(LanguagesTest, TheTwoHundredSecondMessageIsDropped) {
-  for (int i = languages.messageCount(); i < clsLanguages::kMessageSlots; ++i) {
+// The table was 201 slots and dropped every message past them without a
+// word; the program's features need more.
+TEST_F(LanguagesTest, MessagesPastTheOldTableSizeAreKept) {
+  const int shipped = languages.messageCount();
+  for (int i = 0; i < 300; ++i) {
     languages.setMessage(QStringLiteral("MSG_FILL%1").arg(i), QStringLiteral("fill %1").arg(i));
   }
-  EXPECT_EQ(languages.messageCount(), 201);
-  EXPECT_EQ(languages.getMessages(QStringLiteral("MSG_FILL200")), QStringLiteral("Fill 200"));
-  languages.setMessage(QStringLiteral("MSG_EXTRA"), QStringLiteral("extra"));
-  EXPECT_EQ(languages.messageCount(), 201);
-  EXPECT_EQ(languages.getMessages(QStringLiteral("MSG_EXTRA")), QString());
+  EXPECT_EQ(languages.messageCount(), shipped + 300);
+  EXPECT_EQ(languages.getMessages(QStringLiteral("MSG_FILL0")), QStringLiteral("Fill 0"));
+  EXPECT_EQ(languages.getMessages(QStringLiteral("MSG_FILL299")), QStringLiteral("Fill 299"));
 }
 
 TEST_F(LanguagesTest, LoadingALanguageTranslatesCaptionsAndMessages) {

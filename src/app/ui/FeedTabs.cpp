@@ -30,6 +30,10 @@ FeedTabs::FeedTabs(QWidget* parent, QMenu* windowsMenu, QAction* placeholder)
 
 FeedTabs::~FeedTabs() { unloading_ = true; }
 
+void FeedTabs::setAccessibleName(const QString& name) {
+  for (QTabBar* tabs : area_->findChildren<QTabBar*>()) tabs->setAccessibleName(name);
+}
+
 QList<frmViewFeed*> FeedTabs::viewers() const {
   QList<frmViewFeed*> list;
   for (QMdiSubWindow* sub : area_->subWindowList()) {
@@ -61,6 +65,10 @@ frmViewFeed* FeedTabs::find(const QString& url, bool activate) {
 void FeedTabs::add(frmViewFeed* viewer, FeedType type) {
   QMdiSubWindow* sub = area_->addSubWindow(viewer);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // The frame itself is no stop for Tab: taking the focus it hands it back
+  // to the control inside that last had it, and Tab would go round the
+  // viewer for ever instead of on to the rest of the window.
+  sub->setFocusPolicy(Qt::NoFocus);
   // The tab shows the feed's kind, as its node in the tree does.
   sub->setWindowIcon(CategoryTreeWidget::imageIcon(feedTypeImage(type)));
   // The list drops a window only after it is gone.

@@ -42,6 +42,8 @@ class FeedTabs : public QObject {
   // Gives the viewers of feed id its new name.
   void rename(const QString& id, const QString& name);
   void rebuildWindowsMenu();
+  // What a screen reader calls the strip of tabs.
+  void setAccessibleName(const QString& name);
   // While the window goes away the menu is no longer kept.
   void setUnloading() { unloading_ = true; }
 

@@ -46,9 +46,11 @@ void connectMainCommands(frmMain& window, MainMenus& m) {
   QObject::connect(m.mnuFeedsAdd, &QAction::triggered, w, &frmMain::mnuFeedsAdd_Click);
   QObject::connect(m.mnuFeedsEdit, &QAction::triggered, w, &frmMain::mnuFeedsEdit_Click);
   QObject::connect(m.mnuFeedsDel, &QAction::triggered, w, &frmMain::mnuFeedsDel_Click);
+  QObject::connect(m.mnuFeedsMove, &QAction::triggered, w, &frmMain::mnuFeedsMove_Click);
   QObject::connect(m.mnuToolsEmailSettings, &QAction::triggered, w, &frmMain::mnuToolsEmailSettings_Click);
   QObject::connect(m.mnuToolsSchedule, &QAction::triggered, w, &frmMain::mnuToolsSchedule_Click);
   QObject::connect(m.mnuToolsAppSettings, &QAction::triggered, w, &frmMain::mnuToolsAppSettings_Click);
+  QObject::connect(m.mnuToolsShortcuts, &QAction::triggered, w, &frmMain::mnuToolsShortcuts_Click);
   QObject::connect(m.mnuToolsSendByEmail, &QAction::triggered, w, &frmMain::mnuToolsSendByEmail_Click);
   QObject::connect(m.mnuToolsExecuteSchedule, &QAction::triggered, w, &frmMain::mnuToolsExecuteSchedule_Click);
   QObject::connect(m.mnuToolsOptionBar, &QAction::triggered, w, &frmMain::mnuToolsOptionBar_Click);

@@ -83,6 +83,7 @@ MainMenus::MainMenus(QMainWindow* window) {
   mnuFeedsEdit = addItem(mnuFeeds, "mnuFeedsEdit", QStringLiteral("Edit Feed Details"));
   mnuFeedsDel =
       addItem(mnuFeeds, "mnuFeedsDel", QStringLiteral("Delete selected Feed"), QStringLiteral(":/icons/delete.png"));
+  mnuFeedsMove = addItem(mnuFeeds, "mnuFeedsMove", QStringLiteral("Move to Category..."));
   mnuFeeds->setDefaultAction(mnuFeedsCheck);
 
   mnuTools = addMenu(bar, "mnuTools", QStringLiteral("&Tools"));
@@ -92,9 +93,13 @@ MainMenus::MainMenus(QMainWindow* window) {
       addItem(mnuTools, "mnuToolsSchedule", QStringLiteral("Scheduler"), QStringLiteral(":/icons/schedule-16.png"));
   mnuToolsAppSettings = addItem(mnuTools, "mnuToolsAppSettings", QStringLiteral("Application Settings"),
                                 QStringLiteral(":/icons/settings-16.png"));
+  mnuToolsShortcuts = addItem(mnuTools, "mnuToolsShortcuts", QStringLiteral("Keyboard Shortcuts..."));
   mnuTools->addSeparator();
   mnuToolsSendByEmail = addItem(mnuTools, "mnuToolsSendByEmail", QStringLiteral("Send by Email"));
   mnuToolsExecuteSchedule = addItem(mnuTools, "mnuToolsExecuteSchedule", QStringLiteral("Execute Schedule Now"));
+  mnuToolsNotification = addItem(mnuTools, "mnuToolsNotification", QStringLiteral("Go to New Items Pop-up"));
+  mnuToolsNotification->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+N")));
+  mnuToolsNotification->setEnabled(false);
   mnuTools->addSeparator();
   mnuToolsOptionBar = addItem(mnuTools, "mnuToolsOptionBar", QStringLiteral("Option Bar"));
   mnuToolsOptionBar->setCheckable(true);

@@ -35,14 +35,18 @@ struct MainMenus {
   QAction* mnuFeedsAdd;
   QAction* mnuFeedsEdit;
   QAction* mnuFeedsDel;
+  QAction* mnuFeedsMove;  // the keyboard's way of dragging a feed to another category
 
   QMenu* mnuTools;
   QAction* mnuToolsEmailSettings;
   QAction* mnuToolsSchedule;
   QAction* mnuToolsAppSettings;
+  QAction* mnuToolsShortcuts;  // Keyboard Shortcuts...
   QAction* mnuToolsSendByEmail;
   QAction* mnuToolsExecuteSchedule;
   QAction* mnuToolsOptionBar;
+  // The keyboard's way into the new-items pop-up (enabled while one is shown).
+  QAction* mnuToolsNotification;
 
   QMenu* mnuWindows;
   QAction* mnuSubItem;  // the "No Feeds Open" placeholder

@@ -15,6 +15,7 @@
 #include "scheduler/mScheduler.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -65,6 +66,17 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
   connect(menus_.mnuCatUpdate, &QAction::triggered, this, &ReadingController::updateSelectedCategory);
   connect(menus_.mnuFeedsStopUpdate, &QAction::triggered, this, &ReadingController::stopUpdate);
   connect(menus_.mnuFeedsSearch, &QAction::triggered, this, [this] { openSearch(false); });
+  // Tab goes round inside an open feed's tab: this key is the way between
+  // the tree and the feed that works from anywhere in the window.
+  connect(menus_.mnuFeedsNextPane, &QAction::triggered, this, [this] {
+    CategoryTreeWidget* tree = window_.tvCategories();
+    frmViewFeed* viewer = window_.activeViewer();
+    if (viewer != nullptr && (tree->hasFocus() || !viewer->isAncestorOf(QApplication::focusWidget()))) {
+      viewer->lstItems()->setFocus(Qt::ShortcutFocusReason);
+    } else {
+      tree->setFocus(Qt::ShortcutFocusReason);
+    }
+  });
   connect(menus_.mnuFeedsNextUnread, &QAction::triggered, this, [this] {
     if (frmViewFeed* viewer = window_.activeViewer()) {
       viewer->reading().selectNextUnread(true);
@@ -82,6 +94,12 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
   });
   connect(menus_.mnuFeedItemMarkAllRead, &QAction::triggered, this, [this] {
     if (frmViewFeed* viewer = window_.activeViewer()) viewer->reading().markAllRead();
+  });
+  connect(menus_.mnuFeedItemSortTitle, &QAction::triggered, this, [this] {
+    if (frmViewFeed* viewer = window_.activeViewer()) viewer->sortByHeader(frmViewFeed::ColTitle);
+  });
+  connect(menus_.mnuFeedItemSortDate, &QAction::triggered, this, [this] {
+    if (frmViewFeed* viewer = window_.activeViewer()) viewer->sortByHeader(frmViewFeed::ColPublished);
   });
 
   connect(&window_.scheduler(), &mScheduler::feedStarted, this, [this](int index, int count, const QString&) {

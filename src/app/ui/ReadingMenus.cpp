@@ -40,6 +40,8 @@ ReadingMenus::ReadingMenus(MainMenus& m) {
       add(m.mnuFeeds, "mnuFeedsNextUnread", QStringLiteral("Next Unread Item"), QKeySequence(Qt::Key_N), true);
   mnuFeedsSearch =
       add(m.mnuFeeds, "mnuFeedsSearch", QStringLiteral("Search All Items..."), QKeySequence(QKeySequence::Find));
+  mnuFeedsNextPane =
+      add(m.mnuFeeds, "mnuFeedsNextPane", QStringLiteral("Switch Between Tree and Items"), QKeySequence(Qt::Key_F6));
 
   m.mnuFeedItem->addSeparator();
   mnuFeedItemStar =
@@ -47,6 +49,9 @@ ReadingMenus::ReadingMenus(MainMenus& m) {
   mnuFeedItemUnread =
       add(m.mnuFeedItem, "mnuFeedItemUnread", QStringLiteral("Mark as Unread"), QKeySequence(Qt::Key_U), true);
   mnuFeedItemMarkAllRead = add(m.mnuFeedItem, "mnuFeedItemMarkAllRead", QStringLiteral("Mark All as Read"));
+  m.mnuFeedItem->addSeparator();
+  mnuFeedItemSortTitle = add(m.mnuFeedItem, "mnuFeedItemSortTitle", QStringLiteral("Sort by Title"));
+  mnuFeedItemSortDate = add(m.mnuFeedItem, "mnuFeedItemSortDate", QStringLiteral("Sort by Date"));
   // The item menu's delete answers the Delete key in the list.
   m.mnuFeedItemDel->setShortcut(QKeySequence(QKeySequence::Delete));
   m.mnuFeedItemDel->setShortcutContext(Qt::WidgetShortcut);

@@ -21,9 +21,13 @@ struct ReadingMenus {
   QAction* mnuFeedsStopUpdate;
   QAction* mnuFeedsNextUnread;  // N
   QAction* mnuFeedsSearch;      // Ctrl+F
+  QAction* mnuFeedsNextPane;    // F6: the tree, the open feed's list, and back
   QAction* mnuFeedItemUnread;   // U
   QAction* mnuFeedItemStar;     // S
   QAction* mnuFeedItemMarkAllRead;
+  // A click on the list's column headers, from the keyboard: each flips the order.
+  QAction* mnuFeedItemSortTitle;
+  QAction* mnuFeedItemSortDate;
 };
 
 }  // namespace tidewell

@@ -11,6 +11,7 @@
 #include "feeddb/ui/frmCategory.h"
 #include "feeds/ui/frmViewFeed.h"
 
+#include <QInputDialog>
 #include <QLineEdit>
 
 namespace tidewell {
@@ -92,6 +93,32 @@ void TreeCommands::editFeed() {
   for (frmViewFeed* viewer : tabs_.viewers()) {
     if (viewer->FeedID().compare(feed.id, Qt::CaseInsensitive) == 0) viewer->reloadOptions();
   }
+}
+
+void TreeCommands::moveFeed() {
+  CategoryTreeWidget* tree = window_.tvCategories();
+  QTreeWidgetItem* node = selectedNode();
+  if (tree == nullptr || !CategoryTreeWidget::isFeed(node) || !node->parent()) return;
+  QStringList categories;
+  for (int i = 0; tree->rootItem() && i < tree->rootItem()->childCount(); ++i) {
+    QTreeWidgetItem* category = tree->rootItem()->child(i);
+    if (category != node->parent()) categories << category->text(0);
+  }
+  if (categories.isEmpty()) return;
+  const clsLanguages& l = context_.languages;
+  QInputDialog dialog(&window_);
+  dialog.setObjectName(QStringLiteral("dlgMoveFeed"));
+  dialog.setWindowTitle(l.getMessages(QStringLiteral("MSG_ACC_MOVEFEEDTITLE")));
+  dialog.setLabelText(l.getMessages(QStringLiteral("MSG_ACC_MOVEFEED")).arg(node->text(0)));
+  dialog.setComboBoxItems(categories);
+  dialog.setComboBoxEditable(false);
+  if (platform_.runModal(dialog) != QDialog::Accepted) return;
+  QTreeWidgetItem* target = nullptr;
+  for (int i = 0; i < tree->rootItem()->childCount(); ++i) {
+    if (tree->rootItem()->child(i)->text(0) == dialog.textValue()) target = tree->rootItem()->child(i);
+  }
+  if (target == nullptr || !tree->beginFeedDrag(node)) return;
+  tree->dropDraggedFeedOn(target);
 }
 
 void TreeCommands::deleteFeed() {

@@ -23,6 +23,9 @@ class TreeCommands {
   void addFeed();
   void editFeed();
   void deleteFeed();
+  // The selected feed to a category chosen from a list, as a drag and drop
+  // in the tree moves it (with the same question).
+  void moveFeed();
   void reloadTree();
 
  private:

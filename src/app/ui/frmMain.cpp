@@ -14,6 +14,7 @@
 #include "app/ui/TreeCommands.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmConfirmClose.h"
+#include "app/ui/frmShortcuts.h"
 #include "core/AppFolderSetup.h"
 #include "core/Utilities.h"
 #include "core/ui/Platform.h"
@@ -28,13 +29,15 @@
 #include "scheduler/NotificationService.h"
 #include "scheduler/ui/DesktopNotifier.h"
 #include "scheduler/ui/frmScheduler.h"
+#include "settings/CommandKeys.h"
+#include "settings/KeyBindings.h"
+#include "settings/ui/ThemePalette.h"
 #include "settings/ui/frmAppSettings.h"
 #include "settings/ui/frmEmailSettings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
@@ -57,7 +60,7 @@ const QString kSettings = QStringLiteral("Settings");
 }  // namespace
 
 frmMain::frmMain(AppContext& context, Platform& platform, QWidget* parent)
-    : QMainWindow(parent), context_(context), platform_(platform) {
+    : QMainWindow(parent), context_(context), platform_(platform), theme_(std::make_unique<ThemePalette>()) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(context_.identity.programName);
   resize(1180, 760);
@@ -77,6 +80,14 @@ frmMain::frmMain(AppContext& context, Platform& platform, QWidget* parent)
   trayCommands_ = std::make_unique<TrayCommands>(*this, *tray_, platform_);
   connect(tray_, &SystemTray::commandChosen, this, &frmMain::HandleSystrayMenu);
 
+  QAction* toPopup = menus_->mnuToolsNotification;
+  connect(notifier_.get(), &DesktopNotifier::popupCreated, toPopup, [toPopup](frmNotification* popup) {
+    toPopup->setEnabled(true);
+    QObject::connect(popup, &QObject::destroyed, toPopup, [toPopup] { toPopup->setEnabled(false); });
+  });
+  connect(toPopup, &QAction::triggered, this, [this] {
+    if (frmNotification* popup = notifier_->currentPopup()) popup->takeKeyboardFocus();
+  });
   tabs_ = new FeedTabs(this, menus_->mnuWindows, menus_->mnuSubItem);
   oTabs_ = tabs_->area();
   treeCommands_ = std::make_unique<TreeCommands>(context_, platform_, *this, *tabs_);
@@ -146,6 +157,10 @@ void frmMain::Form_Load() {
     context_.userStore.setUserValue(kSettings, QStringLiteral("Language"), clsLanguages::kDefaultLanguage);
     showLanguageWindow(true);
   }
+
+  context_.settings.LoadAppSettings();
+  applyTheme();
+  applyKeys();
 
   if (context_.commandSwitch == CommandSwitch::StartInTray) AddToSystemTray();
 
@@ -217,6 +232,9 @@ void frmMain::retranslate() {
   setWindowTitle(context_.identity.programName + l.getMessages(QStringLiteral("MSG_WND_BY")) +
                  context_.identity.companyName);
   menus_->cmdWebsite->setToolTip(l.getMessages(QStringLiteral("MSG_WND_VISIT")) + context_.identity.website);
+  // The button shows only a picture: its tip is what a screen reader says.
+  menus_->cmdWebsite->setAccessibleName(menus_->cmdWebsite->toolTip());
+  tabs_->setAccessibleName(l.getMessages(QStringLiteral("MSG_ACC_TABS")));
   const bool shown = isVisible() && !tray_->inTray();
   menus_->mnuSysTrayShow->setText(
       l.getMessages(shown && tray_->oSysTray() ? QStringLiteral("MSG_WND_HIDE") : QStringLiteral("MSG_WND_SHOW")));
@@ -359,6 +377,7 @@ void frmMain::mnuFeedsOpen_Click() { openSelectedFeed(false); }
 void frmMain::mnuFeedsAdd_Click() { treeCommands_->addFeed(); }
 void frmMain::mnuFeedsEdit_Click() { treeCommands_->editFeed(); }
 void frmMain::mnuFeedsDel_Click() { treeCommands_->deleteFeed(); }
+void frmMain::mnuFeedsMove_Click() { treeCommands_->moveFeed(); }
 
 void frmMain::mnuToolsEmailSettings_Click() {
   frmEmailSettings dialog(context_, this);
@@ -372,7 +391,48 @@ void frmMain::mnuToolsSchedule_Click() {
 
 void frmMain::mnuToolsAppSettings_Click() {
   frmAppSettings dialog(context_, this);
-  platform_.runModal(dialog);
+  if (platform_.runModal(dialog) == QDialog::Accepted) applyTheme();
+}
+
+QString frmMain::commandOf(const QAction* action) {
+  const QVariant index = action->property(WindowLocalizer::kIndexProperty);
+  return index.isValid() ? action->objectName() + QString::number(index.toInt()) : action->objectName();
+}
+
+void frmMain::applyKeys() {
+  const QMap<QString, QString> keys = KeyBindings(context_.paths, context_.messages).keys();
+  for (QAction* action : findChildren<QAction*>()) {
+    const QString command = commandOf(action);
+    if (keys.contains(command)) action->setShortcut(QKeySequence(keys.value(command), QKeySequence::PortableText));
+  }
+}
+
+QString frmMain::listCommandFor(const QKeySequence& key) const {
+  if (reading_ == nullptr) return ViewerHost::listCommandFor(key);
+  const std::pair<const QAction*, const char*> commands[] = {{reading_->menus().mnuFeedsNextUnread, "next"},
+                                                             {reading_->menus().mnuFeedItemStar, "star"},
+                                                             {reading_->menus().mnuFeedItemUnread, "unread"},
+                                                             {menus_->mnuFeedItemDel, "delete"}};
+  for (const auto& [action, command] : commands) {
+    if (!action->shortcut().isEmpty() && action->shortcut() == key) return QLatin1String(command);
+  }
+  return {};
+}
+
+void frmMain::mnuToolsShortcuts_Click() {
+  QMap<QString, QString> captions;
+  for (QAction* action : findChildren<QAction*>()) {
+    const QString command = commandOf(action);
+    if (CommandKeys::known(command)) captions.insert(command, action->text());
+  }
+  frmShortcuts dialog(context_, captions, this);
+  if (platform_.runModal(dialog) == QDialog::Accepted) applyKeys();
+}
+
+void frmMain::applyTheme() {
+  theme_->apply(context_.settings.theme);
+  // The tab area's background is a brush of its own, not a colour it reads.
+  oTabs_->setBackground(QApplication::palette().brush(QPalette::Window));
 }
 
 void frmMain::mnuToolsSendByEmail_Click() { mnuFeedItemEmail_Click(); }
@@ -435,7 +495,11 @@ void frmMain::cmdWebsite_Click() {
   platform_.openUrl(address);
 }
 
-void frmMain::cmdWindows_Click() { menus_->mnuWindows->popup(QCursor::pos()); }
+void frmMain::cmdWindows_Click() {
+  // Below the button: the keyboard clicks it too, away from the pointer.
+  QToolButton* button = menus_->cmdWindows;
+  menus_->mnuWindows->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
 
 void frmMain::mnuFeedItemShow_Click() { passToViewer(QStringLiteral("show")); }
 void frmMain::mnuFeedItemOnline_Click() { passToViewer(QStringLiteral("online")); }

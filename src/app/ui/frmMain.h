@@ -31,6 +31,7 @@ class ReadingController;
 class ScheduleController;
 class ScheduleTimer;
 class SystemTray;
+class ThemePalette;
 class TrayCommands;
 class TreeCommands;
 class mScheduler;
@@ -87,6 +88,7 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
                        const QString& description) override;
   void nextUnreadAfter(const QString& feedId) override;
   void deleteSelectedItem() override;
+  QString listCommandFor(const QKeySequence& key) const override;
 
   // Parts, for the dialogs and the tests.
   MainMenus& menus() { return *menus_; }
@@ -122,6 +124,7 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
   void mnuFeedsAdd_Click();
   void mnuFeedsEdit_Click();
   void mnuFeedsDel_Click();
+  void mnuFeedsMove_Click();
   void mnuToolsEmailSettings_Click();
   void mnuToolsSchedule_Click();
   void mnuToolsAppSettings_Click();
@@ -143,6 +146,15 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
   void tmrSchedule_Timer();
   // The scheduled run ended (or could not start): the window is ready again.
   void scheduleEnded();
+
+  // Puts the theme of the application settings on every window.
+  void applyTheme();
+  // Gives every command the key of AppCfg.cfg's "keys" (or its shipped one).
+  void applyKeys();
+  // Tools -> Keyboard Shortcuts...
+  void mnuToolsShortcuts_Click();
+  // The command (CommandKeys' name) of an action of the menus; "" for none.
+  static QString commandOf(const QAction* action);
 
   // The first-run language window (modal) and the language command's (not modal).
   void showLanguageWindow(bool modal);
@@ -183,6 +195,7 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
   std::unique_ptr<ScheduleController> schedule_;
   std::unique_ptr<TrayCommands> trayCommands_;
   std::unique_ptr<TreeCommands> treeCommands_;
+  std::unique_ptr<ThemePalette> theme_;
   OpmlTransfer* opml_ = nullptr;
   ReadingController* reading_ = nullptr;
   // Context of connections from windows that may outlive this one's members

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -42,10 +43,12 @@ frmSearch::frmSearch(AppContext& context, std::function<QString(const QString&)>
   words_->setObjectName(QStringLiteral("txtSearch"));
   words_->setClearButtonEnabled(true);
   words_->setPlaceholderText(context_.languages.getMessages(QStringLiteral("MSG_IDX_SEARCHHINT")));
+  words_->setAccessibleName(words_->placeholderText());
   starred_ = new QCheckBox(context_.languages.getMessages(QStringLiteral("MSG_IDX_STARRED")), this);
   starred_->setObjectName(QStringLiteral("chkStarred"));
   results_ = new QTreeWidget(this);
   results_->setObjectName(QStringLiteral("lstResults"));
+  results_->setAccessibleName(context_.languages.getMessages(QStringLiteral("MSG_ACC_RESULTS")));
   results_->setColumnCount(3);
   results_->setHeaderLabels({QStringLiteral("Feed"), QStringLiteral("Title"), QStringLiteral("Published On")});
   results_->setRootIsDecorated(false);
@@ -71,6 +74,9 @@ frmSearch::frmSearch(AppContext& context, std::function<QString(const QString&)>
   connect(starred_, &QCheckBox::toggled, this, &frmSearch::runSearch);
   connect(results_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* row) { openRow(row); });
   words_->installEventFilter(this);
+  // Escape closes the window from anywhere in it, as it does a dialog.
+  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 void frmSearch::showStarred() {
@@ -100,6 +106,12 @@ void frmSearch::runSearch() {
       bold.setBold(true);
       row->setFont(1, bold);
     }
+    // The feed comes first on the screen; a screen reader hears what it found too.
+    QStringList words{hit.title, context_.languages.getMessages(hit.unread ? QStringLiteral("MSG_ACC_UNREAD")
+                                                                           : QStringLiteral("MSG_ACC_READ"))};
+    if (hit.starred) words << context_.languages.getMessages(QStringLiteral("MSG_ACC_STARRED")).toLower();
+    words << row->text(2);
+    row->setData(0, Qt::AccessibleDescriptionRole, words.join(QStringLiteral(", ")));
     row->setData(0, FeedRole, hit.feedId);
     row->setData(0, IdRole, hit.itemId);
     row->setData(0, OccurrenceRole, hit.occurrence);

@@ -74,26 +74,31 @@ void frmSendEmail::buildControls() {
   lblItem_->setVisible(!lblItem_->text().isEmpty());
 
   auto* grid = new QGridLayout;
-  grid->addWidget(namedLabel("lblTo", QStringLiteral("To:"), this), 0, 0);
+  QLabel* lblTo = namedLabel("lblTo", QStringLiteral("To:"), this);
+  grid->addWidget(lblTo, 0, 0);
   txtTo_ = new QLineEdit(this);
   txtTo_->setObjectName(QStringLiteral("txtTo"));
+  lblTo->setBuddy(txtTo_);
   grid->addWidget(txtTo_, 0, 1);
   auto* hint =
       namedLabel("lblToHint", QStringLiteral("Separate Multiple Recipients by semi-colon (;) character."), this);
-  hint->setStyleSheet(QStringLiteral("color: palette(mid);"));
   grid->addWidget(hint, 1, 1);
 
-  grid->addWidget(namedLabel("lblSubject", QStringLiteral("Subject:"), this), 2, 0);
+  QLabel* lblSubject = namedLabel("lblSubject", QStringLiteral("Subject:"), this);
+  grid->addWidget(lblSubject, 2, 0);
   txtSubject_ = new QLineEdit(this);
   txtSubject_->setObjectName(QStringLiteral("txtSubject"));
+  lblSubject->setBuddy(txtSubject_);
   grid->addWidget(txtSubject_, 2, 1);
 
   auto* messageLabels = new QHBoxLayout;
-  messageLabels->addWidget(namedLabel("lblMessage", QStringLiteral("Personal Message:"), this));
+  QLabel* lblMessage = namedLabel("lblMessage", QStringLiteral("Personal Message:"), this);
+  messageLabels->addWidget(lblMessage);
   messageLabels->addWidget(namedLabel("lblOptional", QStringLiteral("(Optional)"), this));
   messageLabels->addStretch();
   txtMessage_ = new QPlainTextEdit(this);
   txtMessage_->setObjectName(QStringLiteral("txtMessage"));
+  lblMessage->setBuddy(txtMessage_);
   const clsLanguages& l = context_.languages;
   txtMessage_->setPlainText(l.getMessages(QStringLiteral("MSG_WND_GREETING1")) + QStringLiteral("\n\n") +
                             l.getMessages(QStringLiteral("MSG_WND_GREETING2")) + QLatin1Char('\n'));

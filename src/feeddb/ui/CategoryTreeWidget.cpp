@@ -8,6 +8,8 @@
 #include "feeddb/ui/TreeHost.h"
 #include "feeds/FeedIcons.h"
 
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QHeaderView>
@@ -47,6 +49,20 @@ class LabelEditDelegate : public QStyledItemDelegate {
 
 QString quoted(const QString& text) { return QStringLiteral("\"") + text + QStringLiteral("\""); }
 
+// A node whose spoken name is worked out when asked for: renames, counts and
+// the language change it without anyone having to keep it up to date.
+class TreeNode : public QTreeWidgetItem {
+ public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+
+  QVariant data(int column, int role) const override {
+    if (role == Qt::AccessibleTextRole && column == 0) {
+      if (const auto* tree = qobject_cast<const CategoryTreeWidget*>(treeWidget())) return tree->spokenText(this);
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+};
+
 }  // namespace
 
 CategoryTreeWidget::CategoryTreeWidget(AppContext& context, TreeHost& host, QWidget* parent)
@@ -66,6 +82,7 @@ CategoryTreeWidget::CategoryTreeWidget(AppContext& context, TreeHost& host, QWid
   setDefaultDropAction(Qt::MoveAction);
   setItemDelegate(new LabelEditDelegate(this));
   header()->setStretchLastSection(true);
+  setAccessibleName(context_.languages.getMessages(QStringLiteral("MSG_ACC_TREE")));
 
   connect(this, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item) { host_.setNewFeedEnabled(item && !isRoot(item)); });
@@ -86,6 +103,17 @@ QString CategoryTreeWidget::shownText(const QTreeWidgetItem* item) {
   return count > 0 ? item->text(0) + QStringLiteral(" (%1)").arg(count) : item->text(0);
 }
 
+QTreeWidgetItem* CategoryTreeWidget::newNode(QTreeWidgetItem* parent) {
+  return parent ? new TreeNode(parent) : new TreeNode(this);
+}
+
+QString CategoryTreeWidget::spokenText(const QTreeWidgetItem* item) const {
+  const int count = item->data(0, CountRole).toInt();
+  // The Starred node counts starred items, not unread ones.
+  if (count <= 0 || keyOf(item) == kStarredKey) return shownText(item);
+  return context_.languages.getMessages(QStringLiteral("MSG_ACC_COUNT")).arg(item->text(0)).arg(count);
+}
+
 void CategoryTreeWidget::keyPressEvent(QKeyEvent* event) {
   QTreeWidgetItem* item = selectedNode();
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && item) {
@@ -94,6 +122,11 @@ void CategoryTreeWidget::keyPressEvent(QKeyEvent* event) {
     } else {
       openNode(item);
     }
+    return;
+  }
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+    contextMenuEvent(&menu);
     return;
   }
   if (event->matches(QKeySequence::Delete) && item && (isFeed(item) || isCategory(item))) {
@@ -158,7 +191,7 @@ void CategoryTreeWidget::showFeedIcon(const QString& feedId) {
 }
 
 void CategoryTreeWidget::addNode(QTreeWidgetItem* parent, const CategoryNode& node) {
-  auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+  QTreeWidgetItem* item = newNode(parent);
   item->setText(0, node.text);
   item->setData(0, KeyRole, node.key);
   item->setData(0, TagRole, node.tag);
@@ -191,6 +224,7 @@ void CategoryTreeWidget::LoadCategories() {
 }
 
 void CategoryTreeWidget::retranslate() {
+  setAccessibleName(context_.languages.getMessages(QStringLiteral("MSG_ACC_TREE")));
   if (QTreeWidgetItem* root = rootItem()) {
     const QString text = context_.languages.getMessages(QStringLiteral("MSG_WND_ROOT"));
     root->setText(0, text);
@@ -270,9 +304,21 @@ void CategoryTreeWidget::mousePressEvent(QMouseEvent* event) {
 void CategoryTreeWidget::mouseReleaseEvent(QMouseEvent* event) {
   QTreeWidget::mouseReleaseEvent(event);
   if (event->button() != Qt::RightButton) return;
+  popupMenuOf(selectedNode(), event->globalPosition().toPoint());
+}
+
+void CategoryTreeWidget::contextMenuEvent(QContextMenuEvent* event) {
+  // The mouse's menu comes with the button's release.
+  if (event->reason() == QContextMenuEvent::Mouse) return;
   QTreeWidgetItem* item = selectedNode();
+  if (!item) return;
+  const QRect row = visualItemRect(item);
+  popupMenuOf(item, viewport()->mapToGlobal(QPoint(row.left() + 16, row.bottom())));
+  event->accept();
+}
+
+void CategoryTreeWidget::popupMenuOf(QTreeWidgetItem* item, const QPoint& globalPos) {
   if (!item || isRoot(item)) return;
-  const QPoint globalPos = event->globalPosition().toPoint();
   if (isFeed(item)) {
     host_.popupFeedMenu(globalPos);
   } else if (isCategory(item)) {

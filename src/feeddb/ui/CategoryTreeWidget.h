@@ -77,6 +77,11 @@ class CategoryTreeWidget : public QTreeWidget {
   // bold while above 0); the name itself stays the node's text.
   static void setCount(QTreeWidgetItem* item, int count, bool bold);
   static QString shownText(const QTreeWidgetItem* item);
+  // A new node under parent (at the top without one) whose spoken name
+  // follows its text and count.
+  QTreeWidgetItem* newNode(QTreeWidgetItem* parent);
+  // What a screen reader says of a node: its name and unread count.
+  QString spokenText(const QTreeWidgetItem* item) const;
 
  signals:
   // The tree was rebuilt from the file (counts and extra nodes go again).
@@ -90,6 +95,8 @@ class CategoryTreeWidget : public QTreeWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The Menu key and Shift+F10 open the node's menu as the right button does.
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void startDrag(Qt::DropActions supportedActions) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -97,6 +104,7 @@ class CategoryTreeWidget : public QTreeWidget {
 
  private:
   void addNode(QTreeWidgetItem* parent, const CategoryNode& node);
+  void popupMenuOf(QTreeWidgetItem* item, const QPoint& globalPos);
 
   AppContext& context_;
   TreeHost& host_;

@@ -78,7 +78,7 @@ void TreeCounts::ensureStarredNode() {
     if (node->text(0) != text) node->setText(0, text);  // the language may have changed
     return;
   }
-  auto* node = new QTreeWidgetItem(&tree_);
+  QTreeWidgetItem* node = tree_.newNode(nullptr);
   node->setText(0, text);
   node->setData(0, CategoryTreeWidget::KeyRole, CategoryTreeWidget::kStarredKey);
   node->setIcon(0, StarIcon(true));

@@ -110,6 +110,14 @@ frmAddFeed::frmAddFeed(AppContext& context, Platform& platform, std::function<vo
   connect(chkKeepDefault_, &QCheckBox::toggled, this, followDefault);
   followDefault(true);
 
+  // Each box is named by the caption beside it, for a screen reader.
+  lblInfo0_->setBuddy(txtURL_);
+  lblInfo1_->setBuddy(txtChannel_);
+  lblInfo2_->setBuddy(cmbCategories_);
+  lblKeepItems_->setBuddy(spnKeepItems_);
+  lblKeepDays_->setBuddy(spnKeepDays_);
+  lblPictures_->setBuddy(cmbPictures_);
+
   picFooter_ = new QLabel(this);
   picFooter_->setObjectName(QStringLiteral("picFooter"));
   picFooter_->setFrameShape(QFrame::HLine);

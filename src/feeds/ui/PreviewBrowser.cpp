@@ -2,6 +2,7 @@
 
 #include "core/AppIdentity.h"
 #include "feeds/LinkPolicy.h"
+#include "feeds/ui/PreviewAccessible.h"
 #include "feeds/ui/PreviewPage.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,11 +24,15 @@
 namespace tidewell {
 
 PreviewBrowser::PreviewBrowser(QWidget* parent) : QTextBrowser(parent) {
+  PreviewAccessible::install();
   setObjectName(QStringLiteral("ucPreview"));
   setOpenLinks(false);
   setOpenExternalLinks(false);
   setFrameShape(QFrame::NoFrame);
   setPlaceholderText(QStringLiteral("Select an item to read it here."));
+  // A caret that the keyboard moves: a screen reader reads the text line by
+  // line, word by word, as the reader goes.
+  setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
   connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
     if (link.isRelative() && link.path().isEmpty() && link.hasFragment()) {
       scrollToAnchor(link.fragment());
@@ -165,6 +171,16 @@ QImage PreviewBrowser::decodePicture(const QByteArray& bytes) {
   if (pixelsUsed_ + pixels > kPagePixelBudget) return {};
   QImage image = reader.read();
   if (image.isNull()) return {};
+  // A picture drawn for a light page (dark lines on nothing) would vanish on
+  // a dark one: there it gets the light page it was made for behind it.
+  if (image.hasAlphaChannel() && palette().color(QPalette::Base).lightness() < 128) {
+    QImage backed(image.size(), QImage::Format_ARGB32_Premultiplied);
+    backed.fill(QColor(0xf6, 0xf8, 0xfa));
+    QPainter painter(&backed);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    image = backed;
+  }
   pixelsUsed_ += qint64(image.width()) * image.height();
   return image;
 }
@@ -247,6 +263,26 @@ void PreviewBrowser::resizeEvent(QResizeEvent* event) {
 
 void PreviewBrowser::keyPressEvent(QKeyEvent* event) {
   QTextBrowser::keyPressEvent(event);
+  // The keys that move through the text (and copy it) stay here, so the
+  // text can be read; every other key is meant for the item list.
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta: return;
+    default: break;
+  }
+  if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll)) return;
   emit keyPressedInDocument();
 }
 

@@ -66,7 +66,8 @@ class PreviewBrowser : public QTextBrowser {
 
  signals:
   void navigationCompleted(const QString& location);
-  // A key was pressed while the preview had the focus.
+  // A key other than those that move through the text was pressed while the
+  // preview had the focus.
   void keyPressedInDocument();
 
  protected:

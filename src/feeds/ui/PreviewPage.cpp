@@ -1,8 +1,11 @@
 #include "feeds/ui/PreviewPage.h"
 
+#include "core/ui/ColourContrast.h"
 #include "feeds/HtmlSanitizer.h"
 #include "feeds/ItemTitle.h"
 #include "feeds/LinkPolicy.h"
+
+#include <QPalette>
 
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -12,8 +15,20 @@
 
 namespace tidewell {
 
+PageColours PageColours::fromPalette(const QPalette& palette) {
+  const QColor text = palette.color(QPalette::Active, QPalette::Text);
+  const QColor base = palette.color(QPalette::Active, QPalette::Base);
+  PageColours colours;
+  colours.text = text.name();
+  colours.base = base.name();
+  colours.link = ReadableOn(palette.color(QPalette::Active, QPalette::Link), text, base).name();
+  colours.muted = ReadableOn(MixColours(text, base, 0.35), text, base).name();
+  colours.rule = MixColours(text, base, 0.75).name();
+  return colours;
+}
+
 QString PreviewPage::fill(const QString& templateText, const FeedItem& item, const QString& appName,
-                          const QString& cutNote) {
+                          const QString& cutNote, const PageColours& colours) {
   const std::optional<QUrl> link = LinkPolicy::original(item.link, item.media);
   const std::optional<QUrl> base = LinkPolicy::forOpening(item.link);
   const SanitizedHtml body = HtmlSanitizer().sanitize(item.body(), base ? *base : QUrl());
@@ -23,7 +38,7 @@ QString PreviewPage::fill(const QString& templateText, const FeedItem& item, con
   }
   description.replace(QChar(10), QStringLiteral("\r\n"));
 
-  const std::array<std::pair<QLatin1String, QString>, 6> values = {{
+  const std::array<std::pair<QLatin1String, QString>, 11> values = {{
       {QLatin1String("[[title]]"), ItemTitle::text(item.title).toHtmlEscaped()},
       {QLatin1String("[[link]]"), link ? link->toString(QUrl::FullyEncoded).toHtmlEscaped() : QString()},
       {QLatin1String("[[app]]"), appName.toHtmlEscaped()},
@@ -31,6 +46,11 @@ QString PreviewPage::fill(const QString& templateText, const FeedItem& item, con
       {QLatin1String("[[date]]"),
        (item.day + QLatin1Char(' ') + item.month + QLatin1Char(' ') + item.year).toHtmlEscaped()},
       {QLatin1String("[[time]]"), item.time.toHtmlEscaped()},
+      {QLatin1String("[[color-text]]"), colours.text.toHtmlEscaped()},
+      {QLatin1String("[[color-base]]"), colours.base.toHtmlEscaped()},
+      {QLatin1String("[[color-link]]"), colours.link.toHtmlEscaped()},
+      {QLatin1String("[[color-muted]]"), colours.muted.toHtmlEscaped()},
+      {QLatin1String("[[color-rule]]"), colours.rule.toHtmlEscaped()},
   }};
   QString page;
   page.reserve(templateText.size() + description.size() + 256);

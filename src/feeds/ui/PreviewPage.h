@@ -4,7 +4,24 @@
 
 #include <QString>
 
+class QPalette;
+
 namespace tidewell {
+
+// The colours a preview page is drawn in: view.tpl's "[[color-text]]",
+// "[[color-base]]", "[[color-link]]", "[[color-muted]]" and "[[color-rule]]".
+// The defaults are the light page an export carries; the preview takes its
+// window's palette, so the page is light or dark with the program.
+struct PageColours {
+  QString text = QStringLiteral("#1f2328");
+  QString base = QStringLiteral("#ffffff");
+  QString link = QStringLiteral("#0b62c4");
+  QString muted = QStringLiteral("#59636e");
+  QString rule = QStringLiteral("#d8dee4");
+
+  // Text and base from the palette; link and muted text kept at 4.5:1 on the base.
+  static PageColours fromPalette(const QPalette& palette);
+};
 
 // The preview page of one item: view.tpl with its placeholders filled in, and
 // the two forms an export takes of it.
@@ -12,14 +29,14 @@ class PreviewPage {
  public:
   // Fills "[[title]]", "[[link]]" (the media URL, else the link), "[[app]]",
   // "[[desc]]" (the body, line feeds as CR LF), "[[date]]" ("07 Sep 2002") and
-  // "[[time]]", every occurrence, in one pass over the template: a
+  // "[[time]]" and the colours, every occurrence, in one pass over the template: a
   // placeholder that arrives inside a value is text and is never expanded
   // again. Titles, dates and the address are text and are escaped; the link
   // is left out unless it is a web or mail address. The description is the
   // sanitised form of the feed's HTML; when a bound cut it short, cutNote
   // follows it.
   static QString fill(const QString& templateText, const FeedItem& item, const QString& appName,
-                      const QString& cutNote = QString());
+                      const QString& cutNote = QString(), const PageColours& colours = PageColours());
 
   // The inner HTML of the page's body element (the whole text when it has none).
   static QString bodyInnerHtml(const QString& page);

@@ -78,6 +78,8 @@ void ViewerItemCommands::deleteSelected() {
   }
   viewer_.idCounts_[ref.id] = qMax(0, viewer_.idCounts_.value(ref.id) - 1);
   viewer_.preview_->Navigate(QStringLiteral("about:blank"));
+  // The keyboard stays on the list, at the row that took the deleted one's place.
+  if (viewer_.isVisible()) viewer_.list_->setFocus();
   emit viewer_.itemsChanged(viewer_.feedId_);
 }
 

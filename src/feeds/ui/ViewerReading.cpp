@@ -8,6 +8,7 @@
 #include "feeds/ui/ViewerHost.h"
 #include "feeds/ui/frmViewFeed.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -55,6 +56,7 @@ QWidget* ViewerReading::wrapList(QTreeWidget* list) {
   filter_->setObjectName(QStringLiteral("txtFilter"));
   filter_->setClearButtonEnabled(true);
   filter_->setPlaceholderText(context_.languages.getMessages(QStringLiteral("MSG_IDX_FILTER")));
+  filter_->setAccessibleName(filter_->placeholderText());
   layout->addWidget(filter_);
   layout->addWidget(list);
   connect(filter_, &QLineEdit::textChanged, this, &ViewerReading::applyFilter);
@@ -74,6 +76,7 @@ QWidget* ViewerReading::wrapList(QTreeWidget* list) {
 void ViewerReading::decorate(QTreeWidgetItem* row) const {
   const bool starred = row->data(frmViewFeed::ColTitle, frmViewFeed::StarRole).toBool();
   row->setIcon(frmViewFeed::ColStar, StarIcon(starred));
+  viewer_.describeRow(row);
 }
 
 void ViewerReading::afterLoad() {
@@ -283,11 +286,25 @@ bool ViewerReading::eventFilter(QObject* watched, QEvent* event) {
   // Only the events handled here touch the window: others also arrive while
   // it is being taken apart.
   const QEvent::Type type = event->type();
-  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) {
+  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::ContextMenu) {
     return QObject::eventFilter(watched, event);
   }
   QTreeWidget* list = list_;
   if (!list) return false;
+  // The Menu key and Shift+F10 open the item menu under the selected row;
+  // the right button's menu comes with its release (the viewer's filter).
+  const bool menuKey = type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10 &&
+                       static_cast<QKeyEvent*>(event)->modifiers() == Qt::ShiftModifier;
+  if (watched == list && (menuKey || (type == QEvent::ContextMenu && static_cast<QContextMenuEvent*>(event)->reason() ==
+                                                                         QContextMenuEvent::Keyboard))) {
+    if (QTreeWidgetItem* row = viewer_.selectedRow()) {
+      const QRect shown = list->visualItemRect(row);
+      host_.popupItemMenu(list->viewport()->mapToGlobal(QPoint(shown.left() + 16, shown.bottom())));
+    }
+    return true;
+  }
+  if (type == QEvent::ContextMenu) return false;
   if (watched == viewport_ && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint at = mouse->position().toPoint();
@@ -307,19 +324,31 @@ bool ViewerReading::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched != list || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  if (watched != list) return false;
+  // The keys the host gives these commands (the user may have chosen them).
+  const QString command = host_.listCommandFor(QKeySequence(key->keyCombination()));
+  if (command == QLatin1String("next")) {
+    selectNextUnread(true);
+    return true;
+  }
+  if (command == QLatin1String("star")) {
+    toggleStar(viewer_.selectedRow());
+    return true;
+  }
+  if (command == QLatin1String("unread")) {
+    markSelectedUnread();
+    return true;
+  }
+  if (command == QLatin1String("delete")) {
+    if (viewer_.selectedRow()) host_.deleteSelectedItem();
+    return true;
+  }
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
   switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: viewer_.ShowItemPreview(); return true;
     case Qt::Key_Space: pageOrNext(); return true;
-    case Qt::Key_N: selectNextUnread(true); return true;
-    case Qt::Key_S: toggleStar(viewer_.selectedRow()); return true;
-    case Qt::Key_U: markSelectedUnread(); return true;
     default: break;
-  }
-  if (key->matches(QKeySequence::Delete)) {
-    if (viewer_.selectedRow()) host_.deleteSelectedItem();
-    return true;
   }
   return false;
 }

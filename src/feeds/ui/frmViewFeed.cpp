@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSplitter>
@@ -90,6 +91,9 @@ frmViewFeed::frmViewFeed(AppContext& context, Platform& platform, ViewerHost& ho
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(splitter_);
+  // Tab goes as the eye does: the filter, the list, the item's text.
+  setTabOrder(reading_->txtFilter(), list_);
+  setTabOrder(list_, preview_);
 
   delay_.setObjectName(QStringLiteral("tmrDelay"));
   delay_.setSingleShot(true);
@@ -124,6 +128,10 @@ QString frmViewFeed::plainCaption() const {
 
 void frmViewFeed::retranslate() {
   preview_->setPlaceholderText(text("MSG_WND_PLACEHOLDER"));
+  list_->setAccessibleName(text("MSG_ACC_ITEMS"));
+  preview_->setAccessibleName(text("MSG_ACC_PREVIEW"));
+  list_->headerItem()->setData(ColStar, Qt::AccessibleTextRole, text("MSG_IDX_STARRED"));
+  for (int i = 0; i < list_->topLevelItemCount(); ++i) describeRow(list_->topLevelItem(i));
   if (!loading_ && shownOnce_) setCaption(plainCaption());
 }
 
@@ -323,6 +331,18 @@ void frmViewFeed::setRowRead(QTreeWidgetItem* row, bool read) {
   const QFont font = read ? list_->font() : boldFont_;
   row->setFont(ColTitle, font);
   row->setFont(ColPublished, font);
+  describeRow(row);
+}
+
+void frmViewFeed::describeRow(QTreeWidgetItem* row) const {
+  const bool starred = row->data(ColTitle, StarRole).toBool();
+  const QString date = row->text(ColPublished).isEmpty() ? text("MSG_WND_NODATE") : row->text(ColPublished);
+  QStringList words{text(row->data(ColTitle, UnreadRole).toBool() ? "MSG_ACC_UNREAD" : "MSG_ACC_READ")};
+  if (starred) words << text("MSG_ACC_STARRED").toLower();
+  words << feedCaption_ << date;
+  row->setData(ColTitle, Qt::AccessibleDescriptionRole, words.join(QStringLiteral(", ")));
+  row->setData(ColPublished, Qt::AccessibleTextRole, date);
+  row->setData(ColStar, Qt::AccessibleTextRole, text(starred ? "MSG_ACC_STARRED" : "MSG_ACC_NOTSTARRED"));
 }
 
 QTreeWidgetItem* frmViewFeed::selectedRow() const {
@@ -352,7 +372,7 @@ bool frmViewFeed::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-std::optional<QString> frmViewFeed::pageOfRow(QTreeWidgetItem* row, FeedItem& info) {
+std::optional<QString> frmViewFeed::pageOfRow(QTreeWidgetItem* row, FeedItem& info, const PageColours* colours) {
   const QString templatePath = context_.paths.viewTpl();
   if (!util::FileExists(templatePath)) {
     context_.messages.showMessage(QStringLiteral("Required Preview object file is missing or hidden. Please "
@@ -382,7 +402,8 @@ std::optional<QString> frmViewFeed::pageOfRow(QTreeWidgetItem* row, FeedItem& in
                     QLatin1Char('>') + text("MSG_WND_OPENORIGINAL") + QLatin1Char('<'));
   localized.replace(QStringLiteral(">Shown by "), QLatin1Char('>') + text("MSG_WND_SHOWNBY"));
   return PreviewPage::fill(localized, info, context_.identity.programName,
-                           context_.languages.getMessages(QStringLiteral("MSG_SEC_CUT")));
+                           context_.languages.getMessages(QStringLiteral("MSG_SEC_CUT")),
+                           colours ? *colours : PageColours());
 }
 
 void frmViewFeed::ShowItemPreview() {
@@ -391,7 +412,8 @@ void frmViewFeed::ShowItemPreview() {
   const bool unread = row->data(ColTitle, UnreadRole).toBool();
   const ItemRef ref{row->data(ColTitle, IdRole).toString(), row->data(ColTitle, OccurrenceRole).toInt()};
   FeedItem info;
-  const std::optional<QString> page = pageOfRow(row, info);
+  const PageColours colours = PageColours::fromPalette(preview_->palette());
+  const std::optional<QString> page = pageOfRow(row, info, &colours);
   if (!page) return;
   currentItem_ = info;
   setRowRead(row, true);

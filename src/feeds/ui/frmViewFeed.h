@@ -28,6 +28,7 @@ class ViewerHost;
 class ViewerReading;
 class ViewerCheck;
 class ViewerItemCommands;
+struct PageColours;
 
 // The window in which one feed is read: its stored items in lstItems, a check
 // of the feed URL for new ones, and the selected item's preview below.
@@ -119,10 +120,15 @@ class frmViewFeed : public QWidget {
   void AddNewItemsToList(const MergeResult& merged);
   void applySort();
   void setRowRead(QTreeWidgetItem* row, bool read);
+  // What a screen reader says of a row beside its title: read or unread,
+  // starred, the feed and the date; the star and date cells get words too.
+  void describeRow(QTreeWidgetItem* row) const;
   QTreeWidgetItem* selectedRow() const;
   // The preview page of a row (view.tpl filled in, nothing marked read); the
   // preview's error boxes and nullopt when it cannot be made.
-  std::optional<QString> pageOfRow(QTreeWidgetItem* row, FeedItem& info);
+  // An export's page is light whatever the window; the preview's takes the
+  // window's colours (colours given).
+  std::optional<QString> pageOfRow(QTreeWidgetItem* row, FeedItem& info, const PageColours* colours = nullptr);
   void lstItems_Click();
   void keepSplitterInBand(int position);
   bool eventFilter(QObject* watched, QEvent* event) override;

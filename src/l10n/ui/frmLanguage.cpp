@@ -47,6 +47,7 @@ frmLanguage::frmLanguage(AppContext& context, Platform& platform, std::function<
   Combo1_ = new QComboBox(this);
   Combo1_->setObjectName(QStringLiteral("Combo1"));
   Combo1_->setPlaceholderText(context_.languages.getMessages(QStringLiteral("MSG_WND_CHOOSELANGUAGE")));
+  Label1_->setBuddy(Combo1_);
   Command1_ = new QPushButton(QStringLiteral("Check for language updates"), this);
   Command1_->setObjectName(QStringLiteral("Command1"));
   Command3_ = new QPushButton(QStringLiteral("Translate this program"), this);

@@ -4,10 +4,13 @@
 #include "l10n/clsLanguages.h"
 #include "l10n/ui/WindowLocalizer.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -22,12 +25,26 @@ namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
 
+// The window is an announcement: a screen reader speaks an object of the
+// notification role when it appears, without it taking the focus.
+QAccessibleInterface* notificationAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String(frmNotification::staticMetaObject.className()) || !object || !object->isWidgetType()) {
+    return nullptr;
+  }
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+}
+
 }  // namespace
 
 frmNotification::frmNotification(clsLanguages& languages, Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       languages_(languages),
       platform_(platform) {
+  static const bool accessibleRole = [] {
+    QAccessible::installFactory(notificationAccessible);
+    return true;
+  }();
+  (void)accessibleRole;
   setObjectName(QStringLiteral("frmNotification"));
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -52,7 +69,10 @@ frmNotification::frmNotification(clsLanguages& languages, Platform& platform, QW
   lstResult_->setFocusPolicy(Qt::NoFocus);
   connect(lstResult_, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { emit lineActivated(lstResult_->row(item)); });
-  lstResult_->setStyleSheet(QStringLiteral("QListWidget { background: #e8e8e8; border: 1px solid #c0c0c0; }"));
+  lstResult_->installEventFilter(this);
+  // Colours from the palette, light or dark with the program.
+  lstResult_->setStyleSheet(
+      QStringLiteral("QListWidget { background: palette(base); border: 1px solid palette(mid); }"));
   picClose_ = new QLabel(body_);
   picClose_->setObjectName(QStringLiteral("picClose"));
   picClose_->setPixmap(style()->standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(12, 12));
@@ -60,7 +80,7 @@ frmNotification::frmNotification(clsLanguages& languages, Platform& platform, QW
   lblClose_ = new QLabel(QStringLiteral("Close Window"), body_);
   lblClose_->setObjectName(QStringLiteral("lblClose"));
   lblClose_->setCursor(Qt::PointingHandCursor);
-  lblClose_->setStyleSheet(QStringLiteral("QLabel { color: #1a4f8b; text-decoration: underline; }"));
+  lblClose_->setStyleSheet(QStringLiteral("QLabel { color: palette(link); text-decoration: underline; }"));
   for (QLabel* control : {picClose_, lblClose_}) control->installEventFilter(this);
 
   auto* layout = new QGridLayout(body_);
@@ -72,7 +92,8 @@ frmNotification::frmNotification(clsLanguages& languages, Platform& platform, QW
   layout->addWidget(picClose_, 2, 1, Qt::AlignRight);
   layout->addWidget(lblClose_, 2, 2, Qt::AlignLeft);
   layout->setColumnStretch(1, 1);
-  body_->setStyleSheet(QStringLiteral("QFrame#picBody { background: #f7f7f2; border: 1px solid #7a8a99; }"));
+  body_->setStyleSheet(
+      QStringLiteral("QFrame#picBody { background: palette(window); border: 1px solid palette(mid); }"));
 
   tmrAnimate_.setInterval(kTickMs);
   connect(&tmrAnimate_, &QTimer::timeout, this, &frmNotification::tmrAnimate_Timer);
@@ -106,6 +127,11 @@ void frmNotification::Form_Load() {
   loaded_ = true;
   previousWindow_ = QApplication::activeWindow();
   WindowLocalizer(languages_).applyLoaded(this);
+  QStringList lines;
+  for (int i = 0; i < lstResult_->count(); ++i) lines << lstResult_->item(i)->text();
+  setAccessibleName(lblInfo_->text());
+  lstResult_->setAccessibleName(lblInfo_->text());
+  setAccessibleDescription(lines.join(QStringLiteral(", ")));
   alpha_ = 255;
   if (MakeTransparent) {
     alpha_ = alphaFor(TransparencyPercentage);
@@ -175,6 +201,21 @@ void frmNotification::CloseWindow() {
   tmrAnimate_.start();
 }
 
+void frmNotification::takeKeyboardFocus() {
+  CanGainFocus = true;
+  // The window was made never to take the focus: it becomes one that does.
+  if (testAttribute(Qt::WA_ShowWithoutActivating) || (windowFlags() & Qt::WindowDoesNotAcceptFocus)) {
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
+    show();
+  }
+  raise();
+  activateWindow();
+  lstResult_->setFocusPolicy(Qt::StrongFocus);
+  lstResult_->setFocus();
+  if (lstResult_->currentRow() < 0 && lstResult_->count() > 0) lstResult_->setCurrentRow(0);
+}
+
 bool frmNotification::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) giveFocusBack();
   return QWidget::event(event);
@@ -186,6 +227,17 @@ void frmNotification::giveFocusBack() {
 }
 
 bool frmNotification::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lstResult_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && lstResult_->currentRow() >= 0) {
+      emit lineActivated(lstResult_->currentRow());
+      return true;
+    }
+    if (key == Qt::Key_Escape) {
+      CloseWindow();
+      return true;
+    }
+  }
   if ((watched == lblClose_ || watched == picClose_) && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     CloseWindow();

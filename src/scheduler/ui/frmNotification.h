@@ -61,6 +61,10 @@ class frmNotification : public QWidget {
 
   // The close control: slides the window down and away.
   void CloseWindow();
+  // The keyboard comes to the window (a command of the main window): its
+  // list takes the focus, Return shows the chosen line's feed and Escape
+  // closes the window.
+  void takeKeyboardFocus();
 
  signals:
   // A line of lstResult was double-clicked (its row from 0).

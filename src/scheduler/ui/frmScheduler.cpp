@@ -91,7 +91,9 @@ frmScheduler::frmScheduler(AppContext& context, QWidget* parent) : QDialog(paren
   chkSound_ = new QCheckBox(QStringLiteral("Play Sound File."), fmContainer_[1]);
   chkSound_->setObjectName(QStringLiteral("chkSound"));
   auto* configure = new QGridLayout(fmContainer_[1]);
-  configure->addWidget(makeLabel(fmContainer_[1], "lblInterval", QStringLiteral("Schedule Interval:")), 0, 0);
+  QLabel* lblInterval = makeLabel(fmContainer_[1], "lblInterval", QStringLiteral("Schedule Interval:"));
+  lblInterval->setBuddy(cmbInterval_);
+  configure->addWidget(lblInterval, 0, 0);
   configure->addWidget(cmbInterval_, 1, 0);
   configure->addWidget(makeLabel(fmContainer_[1], "lblNewItems", QStringLiteral("When New Items Found ... ")), 0, 1);
   configure->addWidget(chkNotify_, 1, 1);
@@ -113,8 +115,9 @@ frmScheduler::frmScheduler(AppContext& context, QWidget* parent) : QDialog(paren
 
   connect(chkEnableScheduler_, &QCheckBox::toggled, this, &frmScheduler::chkEnableScheduler_Click);
   connect(chkNotify_, &QCheckBox::toggled, this, &frmScheduler::chkNotify_Click);
-  connect(lstSources_, &QTreeWidget::itemDoubleClicked, this, &frmScheduler::lstSources_DblClick);
-  connect(lstSchedule_, &QTreeWidget::itemDoubleClicked, this, &frmScheduler::lstSchedule_DblClick);
+  // A double-click, and Return for the keyboard.
+  connect(lstSources_, &QTreeWidget::itemActivated, this, &frmScheduler::lstSources_DblClick);
+  connect(lstSchedule_, &QTreeWidget::itemActivated, this, &frmScheduler::lstSchedule_DblClick);
   connect(btnOK_, &QPushButton::clicked, this, &frmScheduler::btnOK_Click);
   connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
   Form_Load();
@@ -123,6 +126,8 @@ frmScheduler::frmScheduler(AppContext& context, QWidget* parent) : QDialog(paren
 void frmScheduler::Form_Load() {
   WindowLocalizer(context_.languages).ChangeLanguage(this, context_.currentLanguage);
   setWindowTitle(context_.languages.getMessages(clsLanguages::captionMessageKey(objectName())));
+  lstSources_->setAccessibleName(context_.languages.getMessages(QStringLiteral("MSG_ACC_SOURCES")));
+  lstSchedule_->setAccessibleName(context_.languages.getMessages(QStringLiteral("MSG_ACC_SCHEDULED")));
   // List entries are not controls: their translations are looked up here.
   for (int i = 0; i < cmbInterval_->count(); ++i) {
     const QString text =

@@ -48,6 +48,19 @@ frmAppSettings::frmAppSettings(AppContext& context, QWidget* parent) : QDialog(p
   chkPopup_ = new QCheckBox(QStringLiteral("Announce new items in the program's own pop-up window."), this);
   chkPopup_->setObjectName(QStringLiteral("chkPopup"));
 
+  auto* lblTheme = heading("lblTheme", QStringLiteral("Theme:"));
+  auto* themeGroup = new QButtonGroup(this);
+  auto* themes = new QHBoxLayout;
+  const QString themeTexts[3] = {QStringLiteral("As the desktop"), QStringLiteral("Light"), QStringLiteral("Dark")};
+  for (int i = 0; i < 3; ++i) {
+    optTheme_[i] = new QRadioButton(themeTexts[i], this);
+    optTheme_[i]->setObjectName(QStringLiteral("optTheme"));
+    optTheme_[i]->setProperty(WindowLocalizer::kIndexProperty, i);
+    themeGroup->addButton(optTheme_[i], i);
+    themes->addWidget(optTheme_[i]);
+  }
+  themes->addStretch();
+
   auto* lblProxy = heading("lblProxy", QStringLiteral("Proxy:"));
   auto* proxyGroup = new QButtonGroup(this);
   const QString proxyTexts[3] = {QStringLiteral("Use the system's proxy settings."), QStringLiteral("HTTP proxy:"),
@@ -74,6 +87,10 @@ frmAppSettings::frmAppSettings(AppContext& context, QWidget* parent) : QDialog(p
   lblProxyPort->setObjectName(QStringLiteral("lblProxyPort"));
   auto* lblProxyUser = new QLabel(QStringLiteral("User:"), this);
   lblProxyUser->setObjectName(QStringLiteral("lblProxyUser"));
+  // Each box is named by the caption beside it, for a screen reader.
+  lblProxyHost->setBuddy(txtProxyHost_);
+  lblProxyPort->setBuddy(txtProxyPort_);
+  lblProxyUser->setBuddy(txtProxyUser_);
   auto* proxyFields = new QGridLayout;
   proxyFields->addWidget(lblProxyHost, 0, 0);
   proxyFields->addWidget(txtProxyHost_, 0, 1);
@@ -103,6 +120,8 @@ frmAppSettings::frmAppSettings(AppContext& context, QWidget* parent) : QDialog(p
   lblKeepDays->setObjectName(QStringLiteral("lblKeepDays"));
   chkKeepUnread_ = new QCheckBox(QStringLiteral("Remove unread items too"), this);
   chkKeepUnread_->setObjectName(QStringLiteral("chkKeepUnread"));
+  lblKeepItems->setBuddy(spnKeepItems_);
+  lblKeepDays->setBuddy(spnKeepDays_);
   auto* keep = new QGridLayout;
   keep->addWidget(spnKeepItems_, 0, 0);
   keep->addWidget(lblKeepItems, 0, 1);
@@ -126,6 +145,9 @@ frmAppSettings::frmAppSettings(AppContext& context, QWidget* parent) : QDialog(p
   layout->addSpacing(10);
   layout->addWidget(lblNotify);
   layout->addWidget(chkPopup_);
+  layout->addSpacing(10);
+  layout->addWidget(lblTheme);
+  layout->addLayout(themes);
   layout->addSpacing(10);
   layout->addWidget(lblProxy);
   for (QRadioButton* option : optProxy_) layout->addWidget(option);
@@ -153,6 +175,7 @@ void frmAppSettings::Form_Load() {
   optClose_[0]->setChecked(s.closeExits == 1);
   optClose_[1]->setChecked(s.closeMinimizes == 1);
   chkPopup_->setChecked(s.popupNotifications == 1);
+  optTheme_[static_cast<int>(s.theme)]->setChecked(true);
   s.LoadProxySettings();
   optProxy_[static_cast<int>(s.proxy.mode)]->setChecked(true);
   txtProxyHost_->setText(s.proxy.host);
@@ -172,6 +195,7 @@ void frmAppSettings::btnOK_Click() {
   s.closeExits = optClose_[0]->isChecked() ? 1 : 0;
   s.closeMinimizes = optClose_[1]->isChecked() ? 1 : 0;
   s.popupNotifications = chkPopup_->isChecked() ? 1 : 0;
+  s.theme = optTheme_[2]->isChecked() ? AppTheme::Dark : optTheme_[1]->isChecked() ? AppTheme::Light : AppTheme::System;
   s.proxy.mode = optProxy_[1]->isChecked()   ? ProxyConfig::Mode::Http
                  : optProxy_[2]->isChecked() ? ProxyConfig::Mode::Socks5
                                              : ProxyConfig::Mode::System;

@@ -3,6 +3,7 @@
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmConfirmClose.h"
 #include "app/ui/frmMain.h"
+#include "app/ui/frmShortcuts.h"
 #include "app/ui/frmSplash.h"
 #include "email/ui/frmSendEmail.h"
 #include "feeddb/ui/frmAddFeed.h"
@@ -83,6 +84,7 @@ struct AllWindows : AppFixture {
     windows << own(new frmSendEmail(context, platform, EmailItem{}));
     windows << own(new frmAbout(context));
     windows << own(new frmSplash(context));
+    windows << own(new frmShortcuts(context, {}));
   }
 
   FakePlatform platform;

@@ -85,6 +85,29 @@ TEST_F(ConfigCliTest, ConfigGetAndSetGoThroughTheIniLayer) {
   for (const Case& c : bad) EXPECT_EQ(cli(c.args).exitCode, c.exitCode) << c.args.join(' ').toStdString();
 }
 
+// The theme is a word the program knows: written as the settings dialog
+// writes it, anything else refused before it reaches the file.
+TEST_F(ConfigCliTest, ThemeTakesOnlyTheWordsTheProgramReads) {
+  EXPECT_EQ(cli({"config", "set", "app", "theme", " Dark "}).exitCode, 0);
+  EXPECT_TRUE(home.read(QStringLiteral("AppCfg.cfg")).contains("theme=dark"));
+  mSettings settings(home.paths(), messages);
+  settings.setAutostartFolder(home.file(QStringLiteral("autostart")));
+  settings.LoadAppSettings();
+  EXPECT_EQ(settings.theme, AppTheme::Dark);
+
+  const CliRun refused = cli({"config", "set", "app", "theme", "blue"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(refused.err.contains(QStringLiteral("system, light, dark")));
+  EXPECT_TRUE(home.read(QStringLiteral("AppCfg.cfg")).contains("theme=dark"));
+
+  // The dialog's save writes the key only once it differs from the file.
+  settings.theme = AppTheme::System;
+  ASSERT_TRUE(settings.SaveAppSettings(false));
+  settings.LoadAppSettings();
+  EXPECT_EQ(settings.theme, AppTheme::System);
+  EXPECT_TRUE(home.read(QStringLiteral("AppCfg.cfg")).contains("theme=system"));
+}
+
 TEST_F(ConfigCliTest, ScheduleCommandsEditTheSchedulerSection) {
   EXPECT_EQ(cli({"schedule", "add", kRss}).exitCode, 0);
   EXPECT_EQ(cli({"schedule", "add", kAtom}).exitCode, 0);
