@@ -44,11 +44,25 @@ FeedCheckResult CompleteFeedCheck(const FeedCheckRequest& request, DownloadResul
     case DownloadError::Aborted: result.outcome = CheckOutcome::Aborted; return result;
     case DownloadError::TooLarge:
     case DownloadError::Tls:
+    case DownloadError::HttpStatus:
     case DownloadError::Redirect: result.outcome = CheckOutcome::DownloadFailed; return result;
-    // Whatever arrived after a network failure (perhaps nothing) goes on to
-    // the parser, which judges it as any other answer.
+    // What arrived before a connection broke goes on to the parser; a
+    // connection refused or reset before anything came is said as such.
     case DownloadError::Network:
+      if (answer.body.isEmpty() && request.stage == CheckStage::Merge) {
+        result.outcome = CheckOutcome::DownloadFailed;
+        return result;
+      }
+      break;
     case DownloadError::None: break;
+  }
+  // An error page is no feed: the answer says what went wrong. (A detection
+  // explains both in the feed dialog's own words.)
+  if (answer.httpStatus >= 400 && request.stage == CheckStage::Merge) {
+    result.download.error = DownloadError::HttpStatus;
+    result.download.errorMessage = httpStatusText(answer.httpStatus, answer.httpReason);
+    result.outcome = CheckOutcome::DownloadFailed;
+    return result;
   }
   result.base = answer.finalUrl.isEmpty() ? QUrl::fromUserInput(request.url.trimmed()) : answer.finalUrl;
   if (request.stage == CheckStage::Detect) {

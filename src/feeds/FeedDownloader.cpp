@@ -46,8 +46,15 @@ QString downloadErrorText(DownloadError error) {
     case DownloadError::Redirect:
       return QStringLiteral("The server redirected too often or from a secure to an insecure address.");
     case DownloadError::Aborted: return QStringLiteral("The download was cancelled.");
+    case DownloadError::HttpStatus: return QStringLiteral("The server answered with an error.");
   }
   return {};
+}
+
+QString httpStatusText(int status, const QString& reason) {
+  QString text = QStringLiteral("Server answered %1").arg(status);
+  if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
+  return text;
 }
 
 qint64 retryAfterMs(const QByteArray& value, const QDateTime& now) {
@@ -148,6 +155,7 @@ void FeedDownloader::onFinished() {
 
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   result_.httpStatus = status.isValid() ? status.toInt() : 0;
+  result_.httpReason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
   result_.charset = charsetOf(reply->rawHeader("Content-Type"));
   result_.etag = reply->rawHeader("ETag");
   result_.lastModified = reply->rawHeader("Last-Modified");

@@ -37,15 +37,19 @@ enum class DownloadError {
   Tls,       // certificate or handshake failure; never ignored
   Redirect,  // too many redirects, a loop, or https -> http
   Aborted,   // abort() was called
+  // The server answered with a status of 400 or more: a failure, not a
+  // document (set by the feed check, which judges the answer).
+  HttpStatus,
 };
 
-// What one request produced. The HTTP status is reported but never judged:
-// an error page is a body like any other and goes to the parser.
+// What one request produced. The downloader reports the HTTP status without
+// judging it; a feed check counts 400 and above as a failure.
 struct DownloadResult {
   DownloadError error = DownloadError::None;
   QString errorMessage;  // human-readable reason, empty when error is None
   QByteArray body;
   int httpStatus = 0;       // 0 when no HTTP answer arrived
+  QString httpReason;       // the status line's reason ("Not Found"), as sent
   QString charset;          // from the Content-Type header, lower-case, "" when absent
   QByteArray etag;          // ETag header as sent
   QByteArray lastModified;  // Last-Modified header as sent
@@ -109,6 +113,9 @@ QString downloadErrorText(DownloadError error);
 // How long a Retry-After value asks to wait, in milliseconds from now: a
 // number of seconds or an HTTP date; -1 when it says neither.
 qint64 retryAfterMs(const QByteArray& value, const QDateTime& now);
+
+// "Server answered 404 Not Found": an error status as the user reads it.
+QString httpStatusText(int status, const QString& reason);
 
 }  // namespace tidewell
 

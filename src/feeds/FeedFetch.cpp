@@ -12,14 +12,6 @@ namespace {
 
 const char* const kDownloadFailedTitle = "Download Failed!";
 
-// A fault that leaves nothing worth parsing. Network failures are not among
-// them: whatever arrived (perhaps nothing) goes on and the parser judges it,
-// as with any other answer.
-bool stopsDownload(DownloadError error) {
-  return error == DownloadError::TooLarge || error == DownloadError::Tls || error == DownloadError::Redirect ||
-         error == DownloadError::Aborted;
-}
-
 }  // namespace
 
 void WriteDebugXml(const QString& path, const QByteArray& body) {
@@ -35,23 +27,30 @@ void WriteDebugXml(const QString& path, const QByteArray& body) {
   file.commit();
 }
 
-bool AcceptViewerDownload(const DownloadResult& result, UserMessages& messages) {
-  if (!stopsDownload(result.error)) return true;
-  if (result.error != DownloadError::Aborted) {
-    messages.showMessage(QStringLiteral("Application failed to fetch Feed Data! ") + result.errorMessage,
-                         QString::fromLatin1(kDownloadFailedTitle), MessageIcon::Exclamation);
+bool AcceptViewerDownload(const FeedCheckResult& result, UserMessages& messages) {
+  switch (result.outcome) {
+    case CheckOutcome::DownloadFailed:
+      messages.showMessage(QStringLiteral("Application failed to fetch Feed Data! ") + result.download.errorMessage,
+                           QString::fromLatin1(kDownloadFailedTitle), MessageIcon::Exclamation);
+      return false;
+    // The time-out has its own question; a cancelled check says nothing.
+    case CheckOutcome::Timeout:
+    case CheckOutcome::Aborted:
+    case CheckOutcome::NotConnected: return false;
+    default: return true;
   }
-  return false;
 }
 
-bool AcceptScheduledDownload(const DownloadResult& result, LogSink& log) {
-  if (result.error == DownloadError::Timeout) {
-    log.writeLine(QString::fromLatin1(kLogServerTimeout));
-    return false;
+bool AcceptScheduledDownload(const FeedCheckResult& result, LogSink& log) {
+  switch (result.outcome) {
+    case CheckOutcome::Timeout: log.writeLine(QString::fromLatin1(kLogServerTimeout)); return false;
+    case CheckOutcome::DownloadFailed:
+    case CheckOutcome::Aborted:
+      log.writeLine(QStringLiteral("--> Error: Application failed to fetch Feed Data! ") +
+                    result.download.errorMessage);
+      return false;
+    default: return true;
   }
-  if (!stopsDownload(result.error)) return true;
-  log.writeLine(QStringLiteral("--> Error: Application failed to fetch Feed Data! ") + result.errorMessage);
-  return false;
 }
 
 }  // namespace tidewell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feeds/FeedCheckResult.h"
 #include "feeds/FeedDownloader.h"
 
 #include <QString>
@@ -21,18 +22,18 @@ inline constexpr const char* kLogNotConnected =
 inline constexpr const char* kLogServerTimeout =
     "--> Error: Server did not respond in timely manner. Application failed to fetch Feed Data!";
 
-// Logs the scheduled flavour's line for a failed result (the time-out line,
-// or "--> Error: Application failed to fetch Feed Data! <reason>") and
-// returns whether the result can go on to the parser.
-bool AcceptScheduledDownload(const DownloadResult& result, LogSink& log);
+// Logs the scheduled flavour's line for a check whose download failed (the
+// time-out line, or "--> Error: Application failed to fetch Feed Data!
+// <reason>") and returns whether its answer went on to be read.
+bool AcceptScheduledDownload(const FeedCheckResult& result, LogSink& log);
 
 // The viewer flavour's message for a failed result other than a time-out
 // (which asks Retry/Cancel instead): "Download Failed!" with the reason for a
-// body too large, a TLS failure or a refused redirect. A network failure is
-// not one: what arrived (perhaps nothing) goes on to the parser, which says
-// "Server returned empty data stream!" or "invalid XML format". Returns
-// whether the result can go on.
-bool AcceptViewerDownload(const DownloadResult& result, UserMessages& messages);
+// body too large, a TLS failure, a refused redirect, an error status ("Server
+// answered 404 Not Found") or a connection that broke before anything
+// arrived. What arrived before a break goes on to the parser. Returns
+// whether the answer went on to be read.
+bool AcceptViewerDownload(const FeedCheckResult& result, UserMessages& messages);
 
 // Writes the body to path atomically, replacing the file; failures are ignored.
 void WriteDebugXml(const QString& path, const QByteArray& body);

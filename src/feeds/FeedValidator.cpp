@@ -104,7 +104,7 @@ void FeedValidator::onChecked(const FeedCheckResult& result) {
     // "Download Failed!" for a body too large, a TLS failure or a refused
     // redirect; an abort says nothing.
     case CheckOutcome::DownloadFailed:
-    case CheckOutcome::Aborted: (void)AcceptViewerDownload(result.download, messages_); break;
+    case CheckOutcome::Aborted: (void)AcceptViewerDownload(result, messages_); break;
     // A detecting check neither parses nor merges.
     case CheckOutcome::NewItems:
     case CheckOutcome::NoNewItems:

@@ -64,7 +64,7 @@ void ViewerCheck::onChecked(const FeedCheckResult& result) {
 
 void ViewerCheck::report(const FeedCheckResult& result) {
   switch (result.outcome) {
-    case CheckOutcome::DownloadFailed: (void)AcceptViewerDownload(result.download, messages_); break;
+    case CheckOutcome::DownloadFailed: (void)AcceptViewerDownload(result, messages_); break;
     case CheckOutcome::ParseFailed: ReportParseFailure(result.format, result.parseFailure, messages_); break;
     case CheckOutcome::StoreLocked:
       messages_.showMessage(QString::fromLatin1(kStoreBusyText), QString::fromLatin1(kStoreBusyTitle),

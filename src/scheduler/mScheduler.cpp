@@ -176,7 +176,7 @@ void mScheduler::completeFeed() {
   const FeedCheckResult result = std::move(*check.result);
   check.result.reset();
   const ScheduleEntry& entry = entries_[current_];
-  if (!AcceptScheduledDownload(result.download, log_)) {
+  if (!AcceptScheduledDownload(result, log_)) {
     endFeed();
     return;
   }

@@ -67,6 +67,12 @@ const Outcome kBroken{{"Invalid Data Format!"},
                       "-->Error: Server returned Feed data in invalid XML format!"};
 const Outcome kRefused{
     {"Download Failed!"}, {"Download Failed!"}, "--> Error: Application failed to fetch Feed Data! "};
+// A connection refused before anything arrived says so (the feed dialog
+// explains it in its own words).
+const Outcome kConnectionFailed{
+    {"Download Failed!"},
+    {"Invalid Feed Data Format!"},
+    "--> Error: Application failed to fetch Feed Data! The connection to the server failed."};
 
 // Every byte the headers promised is not there, but the whole document is:
 // what arrived goes to the parser like any answer, and nothing is new.
@@ -121,7 +127,7 @@ std::vector<Fault> faults() {
        [](TestHttpServer& s) {
          s.route("/feed.xml", {.redirectTo = TestHttpServer::refusingUrl("/feed.xml").toEncoded()});
        },
-       kEmpty},
+       kConnectionFailed},
       {"redirect loop", [](TestHttpServer& s) { s.route("/feed.xml", {.redirectTo = "/feed.xml"}); }, kRefused},
       {"redirect ring of two",
        [](TestHttpServer& s) {

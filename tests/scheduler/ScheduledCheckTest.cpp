@@ -192,12 +192,11 @@ TEST_F(SchedulerRun, EachAnswerHasItsLogLines) {
        {.body = "<feed>"},
        {parsing, "--> Error: Server returned Feed data in invalid XML format!", done}},
       {"empty body", 0, {.body = ""}, {parsing, "--> Error: Server returned empty data stream!", done}},
+      // An error page is no feed, and the log says what the server answered.
       {"error page for an rss feed",
        0,
        {.status = 404, .body = "<html><body>gone</body></html>"},
-       {parsing,
-        "--> Error: Server returned invalid Feed XML! Either Feed Type is not RSS or Feed XML is not well-formed.",
-        done}},
+       {"--> Error: Application failed to fetch Feed Data! Server answered 404 Not Found"}},
       {"rss served to an atom feed",
        1,
        {.body = rssFeed(kThreeNewestFirst)},
@@ -256,9 +255,10 @@ TEST_F(SchedulerRun, RefusedConnectionAndNoInternetAreLoggedAndTheRunGoesOn) {
   const ScheduleEntry refused = entry(QStringLiteral("Refused"), TestHttpServer::refusingUrl());
   const ScheduleEntry ok = entry(QStringLiteral("Fine"), server.url(QStringLiteral("/ok.xml")));
   ASSERT_TRUE(scheduler->RunScheduledCheck({refused, ok}));
+  // A refused connection says so, not that the server sent nothing.
   EXPECT_EQ(feedBlock(QStringLiteral("Refused")),
-            block(QStringLiteral("Refused"),
-                  {"    Parsing Feed content ...", "--> Error: Server returned empty data stream!", "    Done!"}));
+            block(QStringLiteral("Refused"), {"--> Error: Application failed to fetch Feed Data! The connection to the "
+                                              "server failed. (Connection refused)"}));
   EXPECT_EQ(feedBlock(QStringLiteral("Fine")),
             block(QStringLiteral("Fine"), {"    Parsing Feed content ...", "    3 New Items found!", "    Done!"}));
 

@@ -77,7 +77,8 @@ class FaultViewerTest : public QObject {
          [](TestHttpServer& s) {
            s.route("/feed.xml", {.redirectTo = TestHttpServer::refusingUrl("/feed.xml").toEncoded()});
          },
-         {"Invalid Server Response!"}},
+         // A refused connection says so, not that the server sent nothing.
+         refused},
     };
 
     AppFixture fixture;
