@@ -345,6 +345,22 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_SMTP_NOTSECURED"),
        QStringLiteral("The connection to the SMTP server could not be encrypted, so nothing was sent and no login "
                       "data left this computer: ")},
+      // A search, filter, smart feed or rule whose query is not one: what is
+      // wrong and where (%1 the character, counted from 1; %2 the part meant).
+      {QStringLiteral("MSG_QRY_QUOTE"), QStringLiteral("The quote at character %1 is never closed.")},
+      {QStringLiteral("MSG_QRY_OPEN"), QStringLiteral("The parenthesis at character %1 is never closed.")},
+      {QStringLiteral("MSG_QRY_CLOSE"), QStringLiteral("The parenthesis at character %1 closes nothing.")},
+      {QStringLiteral("MSG_QRY_AFTER"),
+       QStringLiteral("\"%2\" at character %1 needs something to search for after it.")},
+      {QStringLiteral("MSG_QRY_BEFORE"),
+       QStringLiteral("\"%2\" at character %1 needs something to search for before it.")},
+      {QStringLiteral("MSG_QRY_FIELD"),
+       QStringLiteral("\"%2\" at character %1 is not a field (title, text, feed, category, author, is, has, label, "
+                      "after, before, age). Put it in quotes to search for it as written.")},
+      {QStringLiteral("MSG_QRY_CHOICE"), QStringLiteral("\"%2\" at character %1 is not one of: %3.")},
+      {QStringLiteral("MSG_QRY_DATE"), QStringLiteral("\"%2\" at character %1 is not a date; write it as 2026-01-31.")},
+      {QStringLiteral("MSG_QRY_AGE"),
+       QStringLiteral("\"%2\" at character %1 is not an age; write it as <7d or >2w (h, d, w, m, y).")},
   };
   return messages;
 }
