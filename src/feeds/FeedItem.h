@@ -14,8 +14,8 @@ namespace tidewell {
 //
 // Beside those nine fields: the article's body (content:encoded, else the
 // description in RSS; content, else summary in ATOM; XHTML with its markup)
-// with relative addresses resolved, and the enclosure's MIME type and length
-// in bytes as the feed states them.
+// with relative addresses resolved, the enclosure's MIME type and length
+// in bytes as the feed states them, and the author as the feed names it.
 struct FeedItem {
   QString title;
   QString link;
@@ -29,6 +29,7 @@ struct FeedItem {
   QString content;
   QString mediaType;
   QString mediaLength;
+  QString author;
 
   // What a reader is shown: the body, or the description of an item stored
   // before bodies were kept.

@@ -154,6 +154,7 @@ ParseResult ParseRssItems(const QByteArray& data, const QString& charset, const 
     pugi::xml_node linkNode;
     pugi::xml_node bodyNode;
     pugi::xml_node encodedNode;
+    QString creator;  // dc:creator, a name, wins over author, often an e-mail address
     for (pugi::xml_node field = node.first_child(); field; field = field.next_sibling()) {
       if (field.type() != pugi::node_element) continue;
       const char* name = field.name();
@@ -181,8 +182,13 @@ ParseResult ParseRssItems(const QByteArray& data, const QString& charset, const 
         }
         item.mediaType = FeedXml::value(field.attribute("type").value()).trimmed();
         item.mediaLength = FeedXml::value(field.attribute("length").value()).trimmed();
+      } else if (std::strcmp(name, "dc:creator") == 0) {
+        creator = FeedXml::text(field);
+      } else if (std::strcmp(name, "author") == 0) {
+        item.author = FeedXml::text(field);
       }
     }
+    if (!creator.isEmpty()) item.author = creator;
     // Resolved before the id is taken, so the id does not depend on how the feed spells the address.
     if (linkNode) item.link = FeedLinks::resolve(item.link, FeedLinks::baseAt(linkNode, documentBase));
     if (encodedNode) bodyNode = encodedNode;
@@ -230,6 +236,8 @@ ParseResult ParseAtomItems(const QByteArray& data, const QString& charset, const
           linkNode = field;
           hasLink = true;
         }
+      } else if (std::strcmp(name, "author") == 0) {
+        if (item.author.isEmpty()) item.author = FeedXml::text(FeedXml::child(field, "name"));
       } else if (std::strcmp(name, "published") == 0) {
         rank = Published;
       } else if (std::strcmp(name, "issued") == 0) {

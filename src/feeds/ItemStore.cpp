@@ -55,9 +55,11 @@ void appendItem(pugi::xml_node items, const FeedItem& item) {
   // The body after every element the readers know; only when it says more
   // than the description, so a feed without separate bodies costs nothing.
   if (!item.content.isEmpty() && item.content != item.description) appendTextChild(node, "content", item.content);
+  if (!item.author.isEmpty()) appendTextChild(node, "author", item.author);
 }
 
-// The parts beside the list's: description, media with its type and length, body.
+// The parts beside the list's: description, media with its type and length,
+// body, author.
 template <typename Item>
 void readDetails(const pugi::xml_node& node, Item& item) {
   item.description = FeedXml::text(FeedXml::child(node, "desc"));
@@ -66,6 +68,7 @@ void readDetails(const pugi::xml_node& node, Item& item) {
   item.mediaType = FeedXml::value(media.attribute("type").value());
   item.mediaLength = FeedXml::value(media.attribute("length").value());
   item.content = FeedXml::text(FeedXml::child(node, "content"));
+  item.author = FeedXml::text(FeedXml::child(node, "author"));
 }
 
 // The extension element for conditional requests stays after the elements

@@ -38,6 +38,7 @@ struct StoredItem {
   QString mediaType;     // the enclosure's MIME type, "" when not stated
   QString mediaLength;   // its length in bytes as the feed states it
   QString content;       // the body; "" when it is the description (or older stores)
+  QString author;        // "" when the feed names none (or older stores)
   bool starred = false;  // starred="1", the third attribute, written only when set
   int occurrence = 0;    // position among stored items with the same id
 
@@ -84,7 +85,7 @@ struct MergeResult {
 
 // The item store of one feed (Data/<feed id>.fdb):
 //   <data><items><item id=".." status="0" [starred="1"]><title/><link/><date/><desc/>
-//         <media type=".." length=".."/><content/></item>...</items>
+//         <media type=".." length=".."/><content/><author/></item>...</items>
 //         <latest>20020907000001</latest><http etag=".." modified=".."/></data>
 // Element and attribute order is fixed: readers take them by position. Every
 // operation loads the file, works and saves it atomically; nothing is held open.
