@@ -10,6 +10,7 @@
 #include "feeds/StoreFile.h"
 #include "feeds/StoreLock.h"
 #include "feeds/StoreStatusPatch.h"
+#include "feeds/StoredItemNode.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ void appendTextChild(pugi::xml_node parent, const char* name, const QString& tex
   if (!text.isEmpty()) child.append_child(pugi::node_pcdata).set_value(utf8(text).constData());
 }
 
-void appendItem(pugi::xml_node items, const FeedItem& item) {
+void appendItem(pugi::xml_node items, const FeedItem& item, const ItemMarks& marks = {}) {
   pugi::xml_node node = items.append_child("item");
   node.append_attribute("id").set_value(utf8(item.id).constData());
   node.append_attribute("status").set_value("0");
@@ -56,6 +57,7 @@ void appendItem(pugi::xml_node items, const FeedItem& item) {
   // than the description, so a feed without separate bodies costs nothing.
   if (!item.content.isEmpty() && item.content != item.description) appendTextChild(node, "content", item.content);
   if (!item.author.isEmpty()) appendTextChild(node, "author", item.author);
+  StoredItemNode::mark(node, marks);
 }
 
 // The parts beside the list's: description, media with its type and length,
@@ -97,26 +99,6 @@ pugi::xml_node elementAt(const pugi::xml_node& node, int index) {
     if (index-- == 0) return c;
   }
   return {};
-}
-
-bool isStarred(const pugi::xml_node& item) { return std::strcmp(item.attribute("starred").value(), "1") == 0; }
-
-// Stars go in the third attribute, after the id and the status the list reads
-// by position, and only on starred items, so unstarred items stay as older
-// versions wrote them.
-bool setStarred(pugi::xml_node item, bool starred) {
-  if (isStarred(item) == starred) return false;
-  item.remove_attribute("starred");
-  if (!starred) return true;
-  pugi::xml_attribute id = item.first_attribute();
-  if (!id) id = item.append_attribute("id");
-  pugi::xml_attribute status = id.next_attribute();
-  if (!status) {
-    status = item.append_attribute("status");
-    status.set_value("0");
-  }
-  item.insert_attribute_after("starred", status).set_value("1");
-  return true;
 }
 
 bool isItem(const pugi::xml_node& node) {
@@ -206,7 +188,9 @@ std::optional<StoredItems> ItemStore::LoadStoredItems(UserMessages& messages) co
     item.link = FeedXml::text(elementAt(node, 1));
     item.date = FeedXml::text(elementAt(node, 2));
     readDetails(node, item);
-    item.starred = isStarred(node);
+    item.starred = StoredItemNode::isStarred(node);
+    item.labels = StoredItemNode::labels(node);
+    item.hidden = StoredItemNode::isHidden(node);
     item.occurrence = seen[item.id]++;
     result.items.push_back(std::move(item));
   }
@@ -311,7 +295,7 @@ bool ItemStore::ItemOperation(const ItemRef& ref, const QString& operation, bool
   } else if (operation == QLatin1String("unread")) {
     setStatus("0");
   } else if (operation == QLatin1String("star") || operation == QLatin1String("unstar")) {
-    changed = setStarred(found, operation == QLatin1String("star"));
+    changed = StoredItemNode::setStarred(found, operation == QLatin1String("star"));
   }
   if (!changed) return true;
   const Status saved = saveStore(store, path_);

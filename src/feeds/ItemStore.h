@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "feeds/FeedItem.h"
+#include "feeds/ItemMarks.h"
 #include "feeds/RetentionPolicy.h"
 
 #include <QByteArray>
@@ -40,6 +41,8 @@ struct StoredItem {
   QString content;       // the body; "" when it is the description (or older stores)
   QString author;        // "" when the feed names none (or older stores)
   bool starred = false;  // starred="1", the third attribute, written only when set
+  QStringList labels;    // the labels element, after the others
+  bool hidden = false;   // a rule removed it: no list or count shows it
   int occurrence = 0;    // position among stored items with the same id
 
   const QString& body() const { return content.isEmpty() ? description : content; }
