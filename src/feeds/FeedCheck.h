@@ -45,6 +45,9 @@ struct FeedCheckRequest {
   QString debugXmlPath;
   // How long the merge waits for another writer of the store (tests shorten it).
   int lockWaitMs = 10000;
+  // The rules each new item meets before it is stored (RuleEngine::forFeed);
+  // empty: none. What they decided comes back in merge.decisions.
+  NewItemRules rules;
 };
 
 enum class CheckOutcome {

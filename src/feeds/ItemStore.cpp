@@ -400,7 +400,14 @@ MergeResult ItemStore::MergeNewItems(const FeedItems& parsed, const QString& lat
   }
   bool changed = false;
   if (store.items) {
-    for (const FeedItem& item : result.addedItems) appendItem(store.items, item);
+    for (const FeedItem& item : result.addedItems) {
+      if (!newItemRules_) {
+        appendItem(store.items, item);
+        continue;
+      }
+      result.decisions.push_back(newItemRules_(item));
+      appendItem(store.items, item, result.decisions.back().marks);
+    }
     changed = result.added > 0;
     if (changed) {
       const RetentionPolicy policy =
@@ -432,6 +439,7 @@ MergeResult ItemStore::MergeNewItems(const FeedItems& parsed, const QString& lat
       result.error = saved.error();
       result.added = 0;
       result.addedItems.clear();
+      result.decisions.clear();
       result.removed = 0;
     }
   }
