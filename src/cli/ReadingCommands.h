@@ -25,7 +25,8 @@ struct ReadingData {
 int runUnread(ReadingData& data, const QStringList& args);    // unread [--json]
 int runMarkRead(ReadingData& data, const QStringList& args);  // mark-read (FEED_ID | --category NAME | --all)
 int runStar(ReadingData& data, const QStringList& args);      // star [--off] FEED_ID ITEM_ID
-int runSearch(ReadingData& data, const QStringList& args);    // search [--feed ID] [--starred] [--limit N] WORD...
+int runSearch(ReadingData& data, const QStringList& args);    // search [--feed ID] [--starred] [--limit N] QUERY...
+int runLabel(ReadingData& data, const QStringList& args);     // label add|remove FEED_ID ITEM_ID NAME | list
 
 // The reading commands in the order --help lists them (after the others).
 const std::vector<CliCommand>& readingCommands();

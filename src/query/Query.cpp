@@ -25,6 +25,16 @@ QString dateOf(qint64 key) {
 
 }  // namespace
 
+Query Query::narrowedTo(QueryNode::Kind mark) const {
+  QueryNode term;
+  term.kind = mark;
+  if (!root_) return Query(text_, std::make_shared<const QueryNode>(std::move(term)));
+  QueryNode both;
+  both.kind = QueryNode::Kind::And;
+  both.children = {*root_, std::move(term)};
+  return Query(text_, std::make_shared<const QueryNode>(std::move(both)));
+}
+
 QString Query::describe() const { return root_ ? describe(*root_) : QString(); }
 
 QString Query::describe(const QueryNode& node) {

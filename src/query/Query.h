@@ -18,6 +18,8 @@ class Query {
   Query(QString text, std::shared_ptr<const QueryNode> root) : text_(std::move(text)), root_(std::move(root)) {}
 
   const QString& text() const { return text_; }
+  // This query and one more term (a window's "Starred only").
+  Query narrowedTo(QueryNode::Kind mark) const;
   bool isEmpty() const { return !root_; }
   const QueryNode* root() const { return root_.get(); }
 
