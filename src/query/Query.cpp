@@ -2,6 +2,9 @@
 
 #include <QDate>
 
+#include <algorithm>
+#include <vector>
+
 namespace tidewell {
 
 namespace {
@@ -33,6 +36,39 @@ Query Query::narrowedTo(QueryNode::Kind mark) const {
   both.kind = QueryNode::Kind::And;
   both.children = {*root_, std::move(term)};
   return Query(text_, std::make_shared<const QueryNode>(std::move(both)));
+}
+
+namespace {
+
+// The text term that starts last, where the typing goes on.
+QueryNode* lastTerm(QueryNode& node) {
+  QueryNode* last = node.kind == QueryNode::Kind::Text ? &node : nullptr;
+  for (QueryNode& child : node.children) {
+    QueryNode* candidate = lastTerm(child);
+    if (candidate && (!last || candidate->position > last->position)) last = candidate;
+  }
+  return last;
+}
+
+}  // namespace
+
+Query Query::typing() const {
+  if (!root_ || text_.isEmpty() || !text_.back().isLetterOrNumber()) return *this;
+  QueryNode copy = *root_;
+  QueryNode* last = lastTerm(copy);
+  if (!last || last->prefix) return *this;
+  // Only when no other term follows it (harbour is:unread ends in a mark).
+  int latest = 0;
+  std::vector<const QueryNode*> pending{root_.get()};
+  while (!pending.empty()) {
+    const QueryNode* node = pending.back();
+    pending.pop_back();
+    if (node->children.empty()) latest = std::max(latest, node->position);
+    for (const QueryNode& child : node->children) pending.push_back(&child);
+  }
+  if (last->position < latest) return *this;
+  last->prefix = true;
+  return Query(text_, std::make_shared<const QueryNode>(std::move(copy)));
 }
 
 QString Query::describe() const { return root_ ? describe(*root_) : QString(); }

@@ -20,6 +20,9 @@ class Query {
   const QString& text() const { return text_; }
   // This query and one more term (a window's "Starred only").
   Query narrowedTo(QueryNode::Kind mark) const;
+  // The query as it is being typed: when the text ends in a word, that word
+  // may be the start of a longer one ("harb" finds "harbour").
+  Query typing() const;
   bool isEmpty() const { return !root_; }
   const QueryNode* root() const { return root_.get(); }
 

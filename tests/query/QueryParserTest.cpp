@@ -106,6 +106,26 @@ TEST(QueryParser, MalformedQueriesSayWhatAndWhere) {
   }
 }
 
+// The filter box and the search window search as the user types: the word
+// at the end of the text may go on.
+TEST(QueryParser, TheLastWordTypedMayGoOn) {
+  const Valid cases[] = {
+      {"harb", "\"harb\"*"},
+      {"quay clo", "(and \"quay\" \"clo\"*)"},
+      {"fog OR title:har", "(or \"fog\" title:\"har\"*)"},
+      {"-fo", "(not \"fo\"*)"},
+      {"harbour ", "\"harbour\""},
+      {"\"tide tab\"", "\"tide tab\""},
+      {"harbour is:unread", "(and \"harbour\" is:unread)"},
+      {"(fog OR mist)", "(or \"fog\" \"mist\")"},
+      {"", ""},
+  };
+  for (const Valid& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(QueryParser::parse(QString::fromUtf8(c.text)).query.typing().describe().toStdString(), c.meaning);
+  }
+}
+
 // A translation may leave a placeholder out or repeat one; a token that
 // looks like a placeholder stays as typed.
 TEST(QueryParser, MessagesFillTheirPlaceholdersOnce) {
