@@ -361,6 +361,7 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_QRY_DATE"), QStringLiteral("\"%2\" at character %1 is not a date; write it as 2026-01-31.")},
       {QStringLiteral("MSG_QRY_AGE"),
        QStringLiteral("\"%2\" at character %1 is not an age; write it as <7d or >2w (h, d, w, m, y).")},
+      {QStringLiteral("MSG_QRY_DEEP"), QStringLiteral("\"%2\" at character %1 is nested too deeply.")},
   };
   return messages;
 }

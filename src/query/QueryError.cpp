@@ -13,6 +13,7 @@ QString QueryError::messageKey() const {
     case Kind::UnknownChoice: return QStringLiteral("MSG_QRY_CHOICE");
     case Kind::BadDate: return QStringLiteral("MSG_QRY_DATE");
     case Kind::BadAge: return QStringLiteral("MSG_QRY_AGE");
+    case Kind::TooDeep: return QStringLiteral("MSG_QRY_DEEP");
   }
   return {};
 }

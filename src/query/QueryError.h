@@ -19,6 +19,7 @@ struct QueryError {
     UnknownChoice,  // is:unred, has:picture
     BadDate,        // after:2026-13-01
     BadAge,         // age:soon
+    TooDeep,        // (((((... or - - - - ... past what a query needs
   };
 
   Kind kind = Kind::UnknownField;

@@ -246,6 +246,8 @@ class Parser {
       fail(QueryError::Kind::NothingAfter, token);
       return std::nullopt;
     }
+    const Nesting nested(*this, token);
+    if (error_) return std::nullopt;
     std::optional<QueryNode> child = parseUnary();
     if (!child) return std::nullopt;
     // Two negations cancel.
@@ -266,6 +268,8 @@ class Parser {
           fail(QueryError::Kind::NothingAfter, token);
           return std::nullopt;
         }
+        const Nesting nested(*this, token);
+        if (error_) return std::nullopt;
         std::optional<QueryNode> inner = parseAnd();
         if (error_) return std::nullopt;
         if (peek().type != Token::Type::Close) {
@@ -361,8 +365,22 @@ class Parser {
     return std::nullopt;
   }
 
+  // Groups and negations nest by recursion, here and in everything that walks
+  // the tree: a pasted wall of "(((" is refused before it can use up the stack.
+  static constexpr int kMaxNesting = 64;
+  struct Nesting {
+    Nesting(Parser& parser, const Token& token) : parser_(parser) {
+      if (++parser_.nesting_ > kMaxNesting) parser_.fail(QueryError::Kind::TooDeep, token);
+    }
+    ~Nesting() { --parser_.nesting_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    Parser& parser_;
+  };
+
   const std::vector<Token>& tokens_;
   size_t at_ = 0;
+  int nesting_ = 0;
   std::optional<QueryError> error_;
 };
 

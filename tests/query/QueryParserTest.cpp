@@ -126,6 +126,22 @@ TEST(QueryParser, TheLastWordTypedMayGoOn) {
   }
 }
 
+// Groups and negations are walked by recursion everywhere: a pasted wall of
+// them is refused at the first one too many, never a crash.
+TEST(QueryParser, NestingHasALimit) {
+  const QString fine = QString(64, QLatin1Char('(')) + QStringLiteral("fog") + QString(64, QLatin1Char(')'));
+  EXPECT_TRUE(QueryParser::parse(fine).ok());
+  for (const QString& deep : {QString(100000, QLatin1Char('(')) + QStringLiteral("fog"),
+                              QString(100000, QLatin1Char('-')) + QStringLiteral("x"),
+                              QStringLiteral("NOT ").repeated(70) + QStringLiteral("fog")}) {
+    const QueryParse parsed = QueryParser::parse(deep);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_EQ(parsed.error->kind, QueryError::Kind::TooDeep);
+  }
+  const QueryParse parsed = QueryParser::parse(QString(65, QLatin1Char('(')) + QStringLiteral("fog"));
+  EXPECT_EQ(english(*parsed.error), QStringLiteral("\"(\" at character 65 is nested too deeply."));
+}
+
 // A translation may leave a placeholder out or repeat one; a token that
 // looks like a placeholder stays as typed.
 TEST(QueryParser, MessagesFillTheirPlaceholdersOnce) {
