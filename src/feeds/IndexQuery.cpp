@@ -50,7 +50,33 @@ QString keyOf(const QDateTime& time) { return time.toString(QStringLiteral("yyyy
 IndexQuery::IndexQuery(const Query& query, const std::vector<QueryFeed>& feeds, const QDateTime& now)
     : feeds_(feeds), matcher_(query, now), now_(now) {
   const QueryNode* root = matcher_.query().root();
-  sql_ = root ? condition(*root) : QStringLiteral("1");
+  sql_ = QStringLiteral("1");
+  if (!root) return;
+  if (fullTextOnly(*root)) {
+    match_ = fullText(*root);
+    return;
+  }
+  if (root->kind == Kind::And) {
+    QueryNode text;
+    text.kind = Kind::And;
+    std::vector<const QueryNode*> others;
+    for (const QueryNode& child : root->children) {
+      const bool negated = child.kind == Kind::Not;
+      if (fullTextOnly(negated ? child.children.front() : child)) {
+        text.children.push_back(child);
+      } else {
+        others.push_back(&child);
+      }
+    }
+    if (fullTextOnly(text)) {
+      match_ = fullText(text);
+      QStringList parts;
+      for (const QueryNode* other : others) parts << condition(*other);
+      if (!parts.isEmpty()) sql_ = parts.join(QStringLiteral(" AND "));
+      return;
+    }
+  }
+  sql_ = condition(*root);
 }
 
 // The words are folded letters and digits, so they stand inside the quotes

@@ -159,7 +159,7 @@ bool ItemIndex::createSchema() {
       "total INTEGER, starred INTEGER)",
       "CREATE TABLE IF NOT EXISTS items(rowid INTEGER PRIMARY KEY, feed TEXT NOT NULL, seq INTEGER, item_id TEXT, "
       "occurrence INTEGER, unread INTEGER, starred INTEGER, datekey INTEGER, hash INTEGER, enclosure INTEGER, "
-      "hidden INTEGER, labels TEXT)",
+      "hidden INTEGER, labels TEXT, title TEXT)",
       // One row per label of an item, its name folded for label: and as first written for the tree.
       "CREATE TABLE IF NOT EXISTS item_labels(item INTEGER NOT NULL, folded TEXT NOT NULL, name TEXT NOT NULL)",
       "CREATE INDEX IF NOT EXISTS item_labels_by_name ON item_labels(folded)",
@@ -167,6 +167,8 @@ bool ItemIndex::createSchema() {
       "CREATE INDEX IF NOT EXISTS items_by_feed ON items(feed)",
       "CREATE INDEX IF NOT EXISTS items_by_date ON items(datekey, seq)",
       "CREATE INDEX IF NOT EXISTS items_starred ON items(starred) WHERE starred = 1",
+      // The marks a smart feed asks for most, readable without the rows' texts.
+      "CREATE INDEX IF NOT EXISTS items_marks ON items(hidden, unread, starred, feed, datekey)",
       // unicode61 folds case; remove_diacritics 2 also folds accents of
       // letters written with combining marks.
       "CREATE VIRTUAL TABLE IF NOT EXISTS items_text USING fts5(title, body, author, "
@@ -333,7 +335,7 @@ bool ItemIndex::reindex(const QString& feedId, qint64 size, qint64 mtime) {
   QSqlQuery insert(db);
   insert.prepare(
       QStringLiteral("INSERT INTO items(feed, seq, item_id, occurrence, unread, starred, datekey, hash, enclosure, "
-                     "hidden, labels) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                     "hidden, labels, title) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
   QSqlQuery insertText(db);
   insertText.prepare(QStringLiteral("INSERT INTO items_text(rowid, title, body, author) VALUES (?, ?, ?, ?)"));
   QSqlQuery dropLabels(db);
@@ -404,6 +406,8 @@ bool ItemIndex::reindex(const QString& feedId, qint64 size, qint64 mtime) {
     insert.addBindValue(enclosure ? 1 : 0);
     insert.addBindValue(item.hidden ? 1 : 0);
     insert.addBindValue(labels);
+    // Beside the full-text table's copy, so that a list reads it without a look-up there.
+    insert.addBindValue(item.title);
     if (!insert.exec()) return fail(insert);
     const QVariant rowid = insert.lastInsertId();
     insertText.addBindValue(rowid);
@@ -484,26 +488,36 @@ std::vector<ItemHit> ItemIndex::search(const ItemSearch& query) {
     values << query.feedId;
   }
   if (query.starredOnly) where += QStringLiteral(" AND i.starred = 1");
-  return hits(where, values, query.limit);
+  return hits(where, values, query.limit, !match.isEmpty());
 }
 
 std::vector<ItemHit> ItemIndex::find(const Query& query, const QueryScope& scope, int limit) {
   const IndexQuery condition(query, scope.feeds, scope.now);
-  QString where = QStringLiteral(" AND ") + condition.sql();
-  QVariantList values = condition.values();
+  QString where;
+  QVariantList values;
+  if (!condition.match().isEmpty()) {
+    where += QStringLiteral(" AND items_text MATCH ?");
+    values << condition.match();
+  }
+  where += QStringLiteral(" AND ") + condition.sql();
+  values << condition.values();
   if (!scope.feedId.isEmpty()) {
     where += QStringLiteral(" AND i.feed = ?");
     values << scope.feedId;
   }
-  return hits(where, values, limit);
+  return hits(where, values, limit, !condition.match().isEmpty());
 }
 
-std::vector<ItemHit> ItemIndex::hits(const QString& where, const QVariantList& values, int limit) {
+std::vector<ItemHit> ItemIndex::hits(const QString& where, const QVariantList& values, int limit, bool fromText) {
   std::vector<ItemHit> hits;
   if (!ensureOpen()) return hits;
-  QString sql = QStringLiteral(
-      "SELECT i.feed, i.item_id, i.occurrence, t.title, i.datekey, i.unread, i.starred "
-      "FROM items i JOIN items_text t ON t.rowid = i.rowid WHERE i.hidden = 0");
+  // From the full-text table's matches when there are such, else from every
+  // item. CROSS JOIN keeps that order: left to choose, SQLite may walk the
+  // items and ask the full-text table about each one, a hundred times slower.
+  QString sql =
+      QStringLiteral("SELECT i.feed, i.item_id, i.occurrence, i.title, i.datekey, i.unread, i.starred ") +
+      (fromText ? QStringLiteral("FROM items_text CROSS JOIN items i ON i.rowid = items_text.rowid WHERE i.hidden = 0")
+                : QStringLiteral("FROM items i WHERE i.hidden = 0"));
   sql += where + QStringLiteral(" ORDER BY i.datekey DESC, i.seq DESC");
   if (limit >= 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
   std::optional<QSqlQuery> q = run(sql, values);
@@ -520,10 +534,17 @@ FeedCounts ItemIndex::count(const Query& query, const QueryScope& scope) {
   FeedCounts counts;
   if (!ensureOpen()) return counts;
   const IndexQuery condition(query, scope.feeds, scope.now);
-  QString sql =
-      QStringLiteral("SELECT COUNT(*), TOTAL(i.unread), TOTAL(i.starred) FROM items i WHERE i.hidden = 0 AND ") +
-      condition.sql();
-  QVariantList values = condition.values();
+  QString sql = QStringLiteral("SELECT COUNT(*), TOTAL(i.unread), TOTAL(i.starred) FROM ");
+  QVariantList values;
+  if (condition.match().isEmpty()) {
+    sql += QStringLiteral("items i WHERE i.hidden = 0 AND ");
+  } else {
+    sql += QStringLiteral(
+        "items_text CROSS JOIN items i ON i.rowid = items_text.rowid WHERE items_text MATCH ? AND i.hidden = 0 AND ");
+    values << condition.match();
+  }
+  sql += condition.sql();
+  values << condition.values();
   if (!scope.feedId.isEmpty()) {
     sql += QStringLiteral(" AND i.feed = ?");
     values << scope.feedId;

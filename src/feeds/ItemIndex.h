@@ -116,7 +116,7 @@ class ItemIndex {
   bool recordedMatches(const QString& feedId, qint64 size, qint64 mtime);
   bool noteError(const QSqlError& error);
   bool recoverFromDamage();
-  std::vector<ItemHit> hits(const QString& where, const QVariantList& values, int limit);
+  std::vector<ItemHit> hits(const QString& where, const QVariantList& values, int limit, bool fromText);
   // Runs a read, once more after a damaged file was replaced; nothing when it failed.
   std::optional<QSqlQuery> run(const QString& sql, const QVariantList& values);
 

@@ -25,9 +25,10 @@ bool isMark(char32_t c) {
          category == QChar::Mark_Enclosing;
 }
 
-// Calls onWord(word) for each folded word of text.
-template <typename OnWord>
-void foldWords(const QString& text, OnWord onWord) {
+// Feeds sink the folded text: sink.letter(c) for each character of a word,
+// sink.gap() where a word may end (repeated gaps are the sink's to fold).
+template <typename Sink>
+void fold(const QString& text, Sink& sink) {
   // Only text outside ASCII can carry accents worth decomposing.
   bool ascii = true;
   for (QChar c : text) {
@@ -37,50 +38,73 @@ void foldWords(const QString& text, OnWord onWord) {
     }
   }
   const QString source = ascii ? text : text.normalized(QString::NormalizationForm_D);
-  QString word;
   const qsizetype n = source.size();
   for (qsizetype i = 0; i < n; ++i) {
     char32_t c = source[i].unicode();
-    qsizetype width = 1;
+    if (c < 0x80) {
+      // Most feed text: no table to ask.
+      if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+        sink.letter(QChar(static_cast<char16_t>(c)));
+      } else if (c >= 'A' && c <= 'Z') {
+        sink.letter(QChar(static_cast<char16_t>(c + 32)));
+      } else {
+        sink.gap();
+      }
+      continue;
+    }
     if (QChar::isHighSurrogate(c) && i + 1 < n && source[i + 1].isLowSurrogate()) {
       c = QChar::surrogateToUcs4(source[i], source[i + 1]);
-      width = 2;
+      ++i;
     }
     if (isWordChar(c)) {
-      const char32_t lower = c < 0x80 ? (c >= 'A' && c <= 'Z' ? c + 32 : c) : QChar::toLower(c);
+      const char32_t lower = QChar::toLower(c);
       if (lower < 0x10000) {
-        word += QChar(static_cast<char16_t>(lower));
+        sink.letter(QChar(static_cast<char16_t>(lower)));
       } else {
-        word += QChar(QChar::highSurrogate(lower));
-        word += QChar(QChar::lowSurrogate(lower));
+        sink.letter(QChar(QChar::highSurrogate(lower)));
+        sink.letter(QChar(QChar::lowSurrogate(lower)));
       }
-    } else if (!isMark(c) && !word.isEmpty()) {
+    } else if (!isMark(c)) {
       // A combining mark neither ends a word nor belongs to it.
-      onWord(word);
-      word.clear();
+      sink.gap();
     }
-    i += width - 1;
   }
-  if (!word.isEmpty()) onWord(word);
+  sink.gap();
 }
+
+struct WordList {
+  QStringList words;
+  QString word;
+  void letter(QChar c) { word += c; }
+  void gap() {
+    if (word.isEmpty()) return;
+    words << word;
+    word.clear();
+  }
+};
+
+struct Spaced {
+  QString out;
+  void letter(QChar c) { out += c; }
+  void gap() {
+    if (!out.endsWith(QLatin1Char(' '))) out += QLatin1Char(' ');
+  }
+};
 
 }  // namespace
 
 QStringList QueryFold::words(const QString& text) {
-  QStringList out;
-  foldWords(text, [&](const QString& word) { out << word; });
-  return out;
+  WordList sink;
+  fold(text, sink);
+  return sink.words;
 }
 
 QString QueryFold::spaced(const QString& text) {
-  QString out;
-  out.reserve(text.size() + 2);
-  out += QLatin1Char(' ');
-  foldWords(text, [&](const QString& word) {
-    out += word;
-    out += QLatin1Char(' ');
-  });
-  return out;
+  Spaced sink;
+  sink.out.reserve(text.size() + 2);
+  sink.out += QLatin1Char(' ');
+  fold(text, sink);
+  return sink.out;
 }
 
 QString QueryFold::label(const QString& name) {
