@@ -362,6 +362,13 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_QRY_AGE"),
        QStringLiteral("\"%2\" at character %1 is not an age; write it as <7d or >2w (h, d, w, m, y).")},
       {QStringLiteral("MSG_QRY_DEEP"), QStringLiteral("\"%2\" at character %1 is nested too deeply.")},
+      // Smart feeds and rules: the windows' captions, a smart feed's count
+      // while its query is typed, a name in use, a rule applied now.
+      {QStringLiteral("CAPTION_FRMSMARTFEED"), QStringLiteral("Smart Feed")},
+      {QStringLiteral("MSG_SMART_COUNT"), QStringLiteral("%1 unread of %2 items")},
+      {QStringLiteral("MSG_SMART_TAKEN"), QStringLiteral("A smart feed named \"%1\" exists already.")},
+      {QStringLiteral("CAPTION_FRMRULES"), QStringLiteral("Rules")},
+      {QStringLiteral("MSG_RULE_APPLIED"), QStringLiteral("%1 items matched the rule, %2 of them changed.")},
   };
   return messages;
 }
