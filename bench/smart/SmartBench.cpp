@@ -200,7 +200,7 @@ int main(int argc, char* argv[]) {
   const double rulesMs = median([&] {
     marked = 0;
     for (size_t i = 0; i < fresh.size(); ++i) {
-      const NewItemDecision d = engine->decide(fresh[i], feeds[i % feeds.size()]);
+      const RuleDecision d = engine->decide(fresh[i], feeds[i % feeds.size()]);
       marked += d.marks.read || d.marks.starred || d.marks.hidden || !d.marks.labels.isEmpty();
     }
   });
@@ -211,7 +211,7 @@ int main(int argc, char* argv[]) {
   for (const bool withRules : {false, true}) {
     const QString store = home + (withRules ? "/ruled.fdb" : "/plain.fdb");
     ItemStore s(store);
-    if (withRules) s.setNewItemRules(RuleEngine::forFeed(engine, feeds.front()));
+    if (withRules) s.setRuleHook(RuleEngine::forFeed(engine, feeds.front()));
     timer.restart();
     const MergeResult merged = s.MergeNewItems(fresh, QString());
     std::printf("%-64s %9.1f ms  (%d added)\n",

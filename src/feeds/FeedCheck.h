@@ -47,7 +47,7 @@ struct FeedCheckRequest {
   int lockWaitMs = 10000;
   // The rules each new item meets before it is stored (RuleEngine::forFeed);
   // empty: none. What they decided comes back in merge.decisions.
-  NewItemRules rules;
+  RuleHook rules;
 };
 
 enum class CheckOutcome {

@@ -19,7 +19,7 @@ struct ItemMarks {
 
 // What the rules made of one new item before it was stored: its marks, and
 // whether it is announced.
-struct NewItemDecision {
+struct RuleDecision {
   enum class Notify {
     Default,  // as the feed's announcement says
     Always,   // also when the feed is not announced
@@ -33,6 +33,6 @@ struct NewItemDecision {
 // before the store is saved, so the item is stored with the rules' marks in
 // the same save that stores it: a crash cannot come between the two, and an
 // item is new (and so ruled) only once. Called on the check's thread.
-using NewItemRules = std::function<NewItemDecision(const FeedItem& item)>;
+using RuleHook = std::function<RuleDecision(const FeedItem& item)>;
 
 }  // namespace tidewell

@@ -401,11 +401,11 @@ MergeResult ItemStore::MergeNewItems(const FeedItems& parsed, const QString& lat
   bool changed = false;
   if (store.items) {
     for (const FeedItem& item : result.addedItems) {
-      if (!newItemRules_) {
+      if (!ruleHook_) {
         appendItem(store.items, item);
         continue;
       }
-      result.decisions.push_back(newItemRules_(item));
+      result.decisions.push_back(ruleHook_(item));
       appendItem(store.items, item, result.decisions.back().marks);
     }
     changed = result.added > 0;

@@ -84,8 +84,8 @@ struct MergeResult {
   bool saved = false;                   // the file was written
   StoreFault fault = StoreFault::None;  // with a fault nothing was added
   ErrorInfo error;                      // what the failed save met
-  // With rules (setNewItemRules): what they decided for each added item, in that order.
-  std::vector<NewItemDecision> decisions;
+  // With rules (setRuleHook): what they decided for each added item, in that order.
+  std::vector<RuleDecision> decisions;
 };
 
 // The item store of one feed (Data/<feed id>.fdb):
@@ -102,8 +102,8 @@ class ItemStore {
   const QString& path() const { return path_; }
   // How long an operation waits for another writer's lock (tests shorten it).
   void setLockWaitMs(int milliseconds) { lockWaitMs_ = milliseconds; }
-  // Asked for each item MergeNewItems adds (see NewItemRules).
-  void setNewItemRules(NewItemRules rules) { newItemRules_ = std::move(rules); }
+  // Asked for each item MergeNewItems adds (see RuleHook).
+  void setRuleHook(RuleHook rules) { ruleHook_ = std::move(rules); }
 
   // Appends one item as unread; creates the file when missing. Silent on failure.
   void AddItemToStore(const FeedItem& item) const;
@@ -174,7 +174,7 @@ class ItemStore {
   QString path_;
   RetentionPolicy defaultRetention_;
   int lockWaitMs_ = 10000;
-  NewItemRules newItemRules_;
+  RuleHook ruleHook_;
 };
 
 }  // namespace tidewell

@@ -14,8 +14,8 @@ RuleEngine::RuleEngine(const std::vector<Rule>& rules, const QDateTime& now) {
   }
 }
 
-NewItemDecision RuleEngine::decide(const FeedItem& item, const QueryFeed& feed) const {
-  NewItemDecision decision;
+RuleDecision RuleEngine::decide(const FeedItem& item, const QueryFeed& feed) const {
+  RuleDecision decision;
   if (rules_.empty()) return decision;
   PreparedItem prepared(QueryItems::fromNew(item, feed));
   for (const Compiled& rule : rules_) {
@@ -42,8 +42,8 @@ NewItemDecision RuleEngine::decide(const FeedItem& item, const QueryFeed& feed) 
           break;
         }
         case RuleAction::Kind::Hide: decision.marks.hidden = true; break;
-        case RuleAction::Kind::Notify: decision.notify = NewItemDecision::Notify::Always; break;
-        case RuleAction::Kind::Silence: decision.notify = NewItemDecision::Notify::Never; break;
+        case RuleAction::Kind::Notify: decision.notify = RuleDecision::Notify::Always; break;
+        case RuleAction::Kind::Silence: decision.notify = RuleDecision::Notify::Never; break;
       }
     }
   }
@@ -51,7 +51,7 @@ NewItemDecision RuleEngine::decide(const FeedItem& item, const QueryFeed& feed) 
   return decision;
 }
 
-NewItemRules RuleEngine::forFeed(std::shared_ptr<const RuleEngine> engine, const QueryFeed& feed) {
+RuleHook RuleEngine::forFeed(std::shared_ptr<const RuleEngine> engine, const QueryFeed& feed) {
   if (!engine || engine->empty()) return {};
   return [engine, feed](const FeedItem& item) { return engine->decide(item, feed); };
 }
@@ -59,11 +59,11 @@ NewItemRules RuleEngine::forFeed(std::shared_ptr<const RuleEngine> engine, const
 int RuleEngine::announced(const MergeResult& merge, bool feedAnnounced) {
   if (merge.decisions.empty()) return feedAnnounced ? merge.added : 0;
   int count = 0;
-  for (const NewItemDecision& decision : merge.decisions) {
+  for (const RuleDecision& decision : merge.decisions) {
     switch (decision.notify) {
-      case NewItemDecision::Notify::Always: ++count; break;
-      case NewItemDecision::Notify::Never: break;
-      case NewItemDecision::Notify::Default:
+      case RuleDecision::Notify::Always: ++count; break;
+      case RuleDecision::Notify::Never: break;
+      case RuleDecision::Notify::Default:
         if (feedAnnounced && !decision.marks.hidden && !decision.marks.read) ++count;
         break;
     }

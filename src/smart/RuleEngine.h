@@ -25,11 +25,11 @@ class RuleEngine {
   // Every rule in list order over one new item of feed: a rule sees what the
   // rules before it did (a star, a label, the read mark). A starred item is
   // never hidden, whichever rule starred it.
-  NewItemDecision decide(const FeedItem& item, const QueryFeed& feed) const;
+  RuleDecision decide(const FeedItem& item, const QueryFeed& feed) const;
 
-  // What a check of feed hands its store (ItemStore::setNewItemRules); the
+  // What a check of feed hands its store (ItemStore::setRuleHook); the
   // engine lives as long as the longest check that holds it. None without rules.
-  static NewItemRules forFeed(std::shared_ptr<const RuleEngine> engine, const QueryFeed& feed);
+  static RuleHook forFeed(std::shared_ptr<const RuleEngine> engine, const QueryFeed& feed);
 
   // How many of a merge's new items to announce: without rules all of them
   // when the feed is announced; with rules those a rule told to notify, and

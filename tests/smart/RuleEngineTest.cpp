@@ -56,7 +56,7 @@ std::vector<Rule> rules() {
 }
 
 // "read star hidden [labels] notify" of a decision.
-std::string summary(const NewItemDecision& d) {
+std::string summary(const RuleDecision& d) {
   static const char* const notify[] = {"default", "always", "never"};
   return QStringLiteral("%1 %2 %3 [%4] %5")
       .arg(d.marks.read ? "read" : "unread", d.marks.starred ? "starred" : "-", d.marks.hidden ? "hidden" : "shown",
@@ -97,10 +97,10 @@ TEST(RuleEngine, AnnouncementsFollowTheDecisions) {
   MergeResult ruled;
   ruled.added = 5;
   ruled.decisions.resize(5);
-  ruled.decisions[0].marks.read = true;                         // marked read: quiet
-  ruled.decisions[1].marks.hidden = true;                       // hidden: quiet
-  ruled.decisions[2].notify = NewItemDecision::Notify::Never;   // silenced
-  ruled.decisions[3].notify = NewItemDecision::Notify::Always;  // always, also unannounced
+  ruled.decisions[0].marks.read = true;                      // marked read: quiet
+  ruled.decisions[1].marks.hidden = true;                    // hidden: quiet
+  ruled.decisions[2].notify = RuleDecision::Notify::Never;   // silenced
+  ruled.decisions[3].notify = RuleDecision::Notify::Always;  // always, also unannounced
   ruled.decisions[3].marks.read = true;
   EXPECT_EQ(RuleEngine::announced(ruled, true), 2);
   EXPECT_EQ(RuleEngine::announced(ruled, false), 1);
@@ -111,8 +111,8 @@ class RulesAtMerge : public ::testing::Test {
   MergeResult merge(const FeedItems& parsed) {
     ItemStore store(path());
     auto engine = std::make_shared<const RuleEngine>(rules());
-    const NewItemRules decide = RuleEngine::forFeed(engine, kRadio);
-    store.setNewItemRules([this, decide](const FeedItem& it) {
+    const RuleHook decide = RuleEngine::forFeed(engine, kRadio);
+    store.setRuleHook([this, decide](const FeedItem& it) {
       ++calls;
       return decide(it);
     });
