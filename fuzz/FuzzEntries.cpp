@@ -128,7 +128,7 @@ void ItemStoreLoad(const uint8_t* data, size_t size) {
   FeedItems parsed(1);
   parsed[0].title = QStringLiteral("fuzz");
   parsed[0].link = QStringLiteral("https://127.0.0.1/fuzz");
-  (void)store.MergeNewItems(parsed, QString());
+  (void)store.MergeNewItems(parsed);
   (void)store.ItemOperation(first.ref(), QStringLiteral("del"), false, messages);
 }
 

@@ -76,7 +76,7 @@ void benchViewer(const QString& home) {
   const QString feedId = QStringLiteral("0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9");
   QDir().mkpath(context.paths.dataFolder());
   const ItemStore store(context.paths.itemStore(feedId));
-  const MergeResult merged = store.MergeNewItems(manyItems(10000), QString());
+  const MergeResult merged = store.MergeNewItems(manyItems(10000));
   std::printf("store: %d items, %lld bytes\n", merged.added, static_cast<long long>(QFile(store.path()).size()));
 
   QuietHost host;

@@ -106,7 +106,7 @@ int main(int argc, char* argv[]) {
   const QString master = dir.filePath(QStringLiteral("master.fdb"));
   {
     const ParseResult base = ParseRssItems(document);
-    ItemStore(master).MergeNewItems(base.items, QString());
+    ItemStore(master).MergeNewItems(base.items);
   }
   const qint64 storeBytes = QFileInfo(master).size();
   const FeedItems fresh = ParseRssItems(makeRss(1000, 10000)).items;
@@ -116,10 +116,9 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < 7; ++i) {
     copyFile(master, work);
     const ItemStore store(work);
-    const QString latest = store.ReadLatestId();
     QElapsedTimer clock;
     clock.start();
-    added = store.MergeNewItems(fresh, latest).added;
+    added = store.MergeNewItems(fresh).added;
     mergeMs.push_back(clock.nsecsElapsed() / 1e6);
   }
   std::sort(mergeMs.begin(), mergeMs.end());
@@ -150,7 +149,6 @@ int main(int argc, char* argv[]) {
   // 4. Peak memory of one merge: the high-water mark is reset, the merge
   // runs, the rise over the resident size before it is the merge's peak.
   copyFile(master, work);
-  const QString latest = ItemStore(work).ReadLatestId();
   // Freed memory goes back to the system first, so the merge's pages are counted.
   malloc_trim(0);
   {
@@ -158,7 +156,7 @@ int main(int argc, char* argv[]) {
     clear << "5";
   }
   const long before = statusKb("VmRSS:");
-  ItemStore(work).MergeNewItems(fresh, latest);
+  ItemStore(work).MergeNewItems(fresh);
   const long peak = statusKb("VmHWM:");
   const double riseMb = (peak - before) / 1024.0;
   std::printf("%-52s %7.1f MB over %.1f MB store = %.2f x  (target < 5 x)\n", "merge peak memory", riseMb,

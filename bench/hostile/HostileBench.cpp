@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
       items[i].link += QString::number(i);
       items[i].year = i == 0 ? QStringLiteral("9999") : QStringLiteral("2002");
     }
-    size = store.MergeNewItems(items, QString()).added;
+    size = store.MergeNewItems(items).added;
   } else {
     QFile tpl(QStringLiteral(TIDEWELL_SOURCE_DIR "/data/view.tpl"));
     tpl.open(QIODevice::ReadOnly);

@@ -213,7 +213,7 @@ int main(int argc, char* argv[]) {
     ItemStore s(store);
     if (withRules) s.setRuleHook(RuleEngine::forFeed(engine, feeds.front()));
     timer.restart();
-    const MergeResult merged = s.MergeNewItems(fresh, QString());
+    const MergeResult merged = s.MergeNewItems(fresh);
     std::printf("%-64s %9.1f ms  (%d added)\n",
                 withRules ? "merge of 10,000 new items into a store, with the 20 rules"
                           : "merge of 10,000 new items into a store, without rules",

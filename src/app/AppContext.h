@@ -5,6 +5,7 @@
 #include "core/CommandLine.h"
 #include "core/UserMessages.h"
 #include "core/UserStore.h"
+#include "feeds/CheckQueue.h"
 #include "feeds/ItemIndex.h"
 #include "l10n/LocalizedMessages.h"
 #include "l10n/clsLanguages.h"
@@ -38,6 +39,8 @@ struct AppContext {
   SchedulerState scheduler;
   // Opened on first use; rebuilt from the item stores when missing or damaged.
   ItemIndex itemIndex{paths};
+  // Every feed check of the program, whoever asks for it.
+  CheckQueue checks;
 };
 
 }  // namespace tidewell

@@ -32,7 +32,7 @@ int listCandidates(const QList<DiscoveredFeed>& feeds) {
   return -1;
 }
 
-int runDiscover(AppContext& /*context*/, const QStringList& args) {
+int runDiscover(AppContext& context, const QStringList& args) {
   if (args.size() != 1 || args[0].startsWith(QLatin1String("--"))) return usageError(QStringLiteral("discover"));
   const QUrl url = QUrl::fromUserInput(args[0].trimmed());
   const QString scheme = url.scheme().toLower();
@@ -44,7 +44,8 @@ int runDiscover(AppContext& /*context*/, const QStringList& args) {
   request.stage = CheckStage::Detect;
   request.url = url.toString();
   request.timeoutMs = DownloadOptions().timeoutMs;
-  FeedCheck check(nullptr, [] { return true; });
+  request.testConnectivity = false;
+  FeedCheck check(context.checks, CheckQueue::Priority::Interactive);
   FeedCheckResult checked;
   QEventLoop loop;
   QObject::connect(&check, &FeedCheck::finished, &loop, [&](const FeedCheckResult& result) {
@@ -65,7 +66,7 @@ int runDiscover(AppContext& /*context*/, const QStringList& args) {
   if (checked.outcome == CheckOutcome::Detected && detection.type >= 0) {
     feeds.append({url.toString(), detection.hasTitle ? detection.title.trimmed() : QString(), detection.type});
   } else if (FeedDiscovery::looksLikeHtml(result.body)) {
-    FeedDiscovery discovery(nullptr, request.timeoutMs);
+    FeedDiscovery discovery(context.checks, request.timeoutMs);
     QObject::connect(&discovery, &FeedDiscovery::finished, &loop, [&](const QList<DiscoveredFeed>& found) {
       feeds = found;
       loop.quit();

@@ -10,6 +10,7 @@
 #include "email/SmtpTransfer.h"
 #include "feeddb/mFeeds.h"
 #include "feeds/ItemStore.h"
+#include "feeds/ItemTitle.h"
 #include "settings/SmtpSecurity.h"
 
 #include <QJsonArray>
@@ -172,14 +173,14 @@ int emailSend(AppContext& context, const QStringList& args) {
   EmailBodyInput input;
   input.fromName = s.senderName;
   input.personalMessage = options->values.value(QStringLiteral("--message"));
-  input.title = item.title;
+  input.title = ItemTitle::text(item.title);
   input.description = item.body();
   input.link = item.media.isEmpty() ? item.link : item.media;
   input.mode = options->switches.contains(QStringLiteral("--link-only")) ? EmailSendMode::LinkOnly
                                                                          : EmailSendMode::FullDescription;
   const QString body = BuildEmailBody(util::ReadTextFile(context.paths.emailTpl(), &context.messages), input,
                                       context.identity.programName);
-  const QString subject = options->values.value(QStringLiteral("--subject"), DefaultEmailSubject(channel, item.title));
+  const QString subject = options->values.value(QStringLiteral("--subject"), DefaultEmailSubject(channel, input.title));
   const SmtpMail mail{options->values.value(QStringLiteral("--to")), subject, body, HtmlToPlainText(body)};
 
   Result<SmtpEnvelope> envelope = PrepareSmtpMail(

@@ -14,6 +14,7 @@
 #include "feeds/FeedValidation.h"
 #include "feeds/FeedValidator.h"
 #include "feeds/ItemStore.h"
+#include "feeds/ItemTitle.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -90,6 +91,7 @@ int runParse(AppContext&, const QStringList& args) {
                          {"content", item.content},
                          {"media", item.media},
                          {"id", item.id},
+                         {"guid", item.guid},
                          {"datekey", DateKey(item)}});
   }
   std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
@@ -157,7 +159,7 @@ int runItems(AppContext& context, const QStringList& args) {
   for (const StoredItem& item : stored->items) {
     appendJsonLine(out, {{"id", item.id},
                          {"status", item.status},
-                         {"title", item.title},
+                         {"title", ItemTitle::text(item.title)},
                          {"link", item.link},
                          {"date", item.date},
                          {"media", item.media}});

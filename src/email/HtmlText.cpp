@@ -1,5 +1,7 @@
 #include "email/HtmlText.h"
 
+#include "feeds/HtmlEntities.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -7,39 +9,9 @@ namespace tidewell {
 
 namespace {
 
+// A no-break space is a blank in a plain-text mail.
 QString decodeEntities(const QString& text) {
-  static const QRegularExpression entity(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]{2,8});"));
-  QString out;
-  out.reserve(text.size());
-  qsizetype pos = 0;
-  for (QRegularExpressionMatchIterator it = entity.globalMatch(text); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    out += QStringView(text).mid(pos, m.capturedStart() - pos);
-    pos = m.capturedEnd();
-    const QString name = m.captured(1);
-    char32_t code = 0;
-    if (name.startsWith(QLatin1String("#x")) || name.startsWith(QLatin1String("#X"))) {
-      code = name.mid(2).toUInt(nullptr, 16);
-    } else if (name.startsWith(QLatin1Char('#'))) {
-      code = name.mid(1).toUInt();
-    } else {
-      static const QList<QPair<QString, char32_t>> named = {
-          {QStringLiteral("amp"), U'&'},    {QStringLiteral("lt"), U'<'},    {QStringLiteral("gt"), U'>'},
-          {QStringLiteral("quot"), U'"'},   {QStringLiteral("apos"), U'\''}, {QStringLiteral("nbsp"), U' '},
-          {QStringLiteral("middot"), U'·'}, {QStringLiteral("mdash"), U'—'}, {QStringLiteral("ndash"), U'–'},
-          {QStringLiteral("hellip"), U'…'}, {QStringLiteral("copy"), U'©'},  {QStringLiteral("laquo"), U'«'},
-          {QStringLiteral("raquo"), U'»'},  {QStringLiteral("rsquo"), U'’'}, {QStringLiteral("lsquo"), U'‘'},
-          {QStringLiteral("rdquo"), U'”'},  {QStringLiteral("ldquo"), U'“'}, {QStringLiteral("euro"), U'€'},
-      };
-      for (const auto& [key, value] : named) {
-        if (key == name) code = value;
-      }
-    }
-    const bool valid = code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    out += valid ? QString::fromUcs4(&code, 1) : m.captured(0);
-  }
-  out += QStringView(text).mid(pos);
-  return out;
+  return HtmlEntities::decode(text).replace(QChar(0xA0), QLatin1Char(' '));
 }
 
 }  // namespace

@@ -98,14 +98,6 @@ ItemDate makeDate(int day, int month, int year, const QString& time) {
   return {twoDigits(day), util::EnglishMonthAbbreviation(month), QString::number(year), time};
 }
 
-// Both are strings of digits: compared as the numbers they write.
-int compareNumbers(QStringView a, QStringView b) {
-  while (a.size() > 1 && a.front() == QLatin1Char('0')) a = a.mid(1);
-  while (b.size() > 1 && b.front() == QLatin1Char('0')) b = b.mid(1);
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return a.compare(b);
-}
-
 }  // namespace
 
 ItemDate SplitRssDate(const QString& text) {
@@ -203,18 +195,5 @@ QString DateKey(const QString& day, const QString& month, const QString& year, c
 }
 
 QString DateKey(const FeedItem& item) { return DateKey(item.day, item.month, item.year, item.time); }
-
-bool IsNewerThanLatest(const QString& dateKey, QString& latestId) {
-  const QString latest = latestId.trimmed();
-  if (latest.isEmpty() || !allDigits(latest)) {
-    latestId = dateKey;
-    return true;
-  }
-  const QString key = dateKey.trimmed();
-  if (!allDigits(key)) return false;
-  if (compareNumbers(key, latest) <= 0) return false;
-  latestId = key;
-  return true;
-}
 
 }  // namespace tidewell

@@ -31,10 +31,4 @@ void ApplyDate(const ItemDate& date, FeedItem& item);
 QString DateKey(const FeedItem& item);
 QString DateKey(const QString& day, const QString& month, const QString& year, const QString& time);
 
-// The new-item rule: with a blank latest id every item is new; otherwise only
-// a key strictly greater (as a number) than it. A new item's key becomes the
-// latest id. A key that is not a number is never new; a latest id that is not
-// a number (a damaged store) counts as blank.
-bool IsNewerThanLatest(const QString& dateKey, QString& latestId);
-
 }  // namespace tidewell

@@ -47,9 +47,13 @@ bool FeedDiscovery::looksLikeHtml(const QByteArray& body) {
   return head.contains("<html") || head.contains("<!doctype html") || head.contains("<head") || head.contains("<body");
 }
 
+FeedDiscovery::FeedDiscovery(CheckQueue& queue, int timeoutMs, QObject* parent)
+    : QObject(parent), check_(queue, CheckQueue::Priority::Interactive), timeoutMs_(timeoutMs) {
+  connect(&check_, &FeedCheck::finished, this, &FeedDiscovery::onChecked);
+}
+
 FeedDiscovery::FeedDiscovery(QNetworkAccessManager* manager, int timeoutMs, QObject* parent)
-    // The page's own answer proved the connection; the candidates need no test of their own.
-    : QObject(parent), check_(manager, [] { return true; }), timeoutMs_(timeoutMs) {
+    : QObject(parent), check_(manager, {}), timeoutMs_(timeoutMs) {
   connect(&check_, &FeedCheck::finished, this, &FeedDiscovery::onChecked);
 }
 
@@ -100,6 +104,8 @@ void FeedDiscovery::checkNext() {
   request.stage = CheckStage::Detect;
   request.url = candidates_.at(next_++).toString();
   request.timeoutMs = timeoutMs_;
+  // The page's own answer proved the connection; the candidates need no test of their own.
+  request.testConnectivity = false;
   check_.start(request);
 }
 

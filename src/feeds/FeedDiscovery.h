@@ -39,6 +39,8 @@ class FeedDiscovery : public QObject {
   // to be a feed.
   static bool looksLikeHtml(const QByteArray& body);
 
+  FeedDiscovery(CheckQueue& queue, int timeoutMs, QObject* parent = nullptr);
+  // With a queue of its own over manager.
   FeedDiscovery(QNetworkAccessManager* manager, int timeoutMs, QObject* parent = nullptr);
 
   // Looks for the feeds of a page whose body was already downloaded from

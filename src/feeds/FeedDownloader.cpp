@@ -7,6 +7,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+
 namespace tidewell {
 
 namespace {
@@ -46,6 +48,17 @@ QString downloadErrorText(DownloadError error) {
     case DownloadError::Aborted: return QStringLiteral("The download was cancelled.");
   }
   return {};
+}
+
+qint64 retryAfterMs(const QByteArray& value, const QDateTime& now) {
+  const QByteArray text = value.trimmed();
+  if (text.isEmpty()) return -1;
+  bool number = false;
+  const qint64 seconds = text.toLongLong(&number);
+  if (number) return seconds < 0 ? -1 : seconds * 1000;
+  const QDateTime at = QDateTime::fromString(QString::fromLatin1(text), Qt::RFC2822Date);
+  if (!at.isValid()) return -1;
+  return std::max<qint64>(0, now.msecsTo(at));
 }
 
 FeedDownloader::FeedDownloader(QNetworkAccessManager* manager, QObject* parent) : QObject(parent), manager_(manager) {
@@ -138,6 +151,7 @@ void FeedDownloader::onFinished() {
   result_.charset = charsetOf(reply->rawHeader("Content-Type"));
   result_.etag = reply->rawHeader("ETag");
   result_.lastModified = reply->rawHeader("Last-Modified");
+  result_.retryAfter = reply->rawHeader("Retry-After");
   result_.finalUrl = reply->url();
 
   const QNetworkReply::NetworkError error = reply->error();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -48,6 +49,7 @@ struct DownloadResult {
   QString charset;          // from the Content-Type header, lower-case, "" when absent
   QByteArray etag;          // ETag header as sent
   QByteArray lastModified;  // Last-Modified header as sent
+  QByteArray retryAfter;    // Retry-After header as sent (429 and 503 answers carry it)
   QUrl finalUrl;            // after redirects
 
   bool completed() const { return error == DownloadError::None; }
@@ -103,6 +105,10 @@ class FeedDownloader : public QObject {
 
 // The reason texts DownloadResult::errorMessage uses, also for tests.
 QString downloadErrorText(DownloadError error);
+
+// How long a Retry-After value asks to wait, in milliseconds from now: a
+// number of seconds or an HTTP date; -1 when it says neither.
+qint64 retryAfterMs(const QByteArray& value, const QDateTime& now);
 
 }  // namespace tidewell
 

@@ -14,8 +14,9 @@ namespace tidewell {
 //
 // Beside those nine fields: the article's body (content:encoded, else the
 // description in RSS; content, else summary in ATOM; XHTML with its markup)
-// with relative addresses resolved, the enclosure's MIME type and length
-// in bytes as the feed states them, and the author as the feed names it.
+// with relative addresses resolved, the enclosure's MIME type and length in
+// bytes as the feed states them, the item's guid, and the author as the feed
+// names it.
 struct FeedItem {
   QString title;
   QString link;
@@ -30,6 +31,12 @@ struct FeedItem {
   QString mediaType;
   QString mediaLength;
   QString author;
+  // The item's own identifier where it has one (RSS guid, ATOM id), what a
+  // linkless item is known by.
+  QString guid;
+  // For an undated item, once stored: the date key (UTC) of the check that
+  // first stored it, which it sorts by.
+  QString seen;
 
   // What a reader is shown: the body, or the description of an item stored
   // before bodies were kept.

@@ -7,9 +7,12 @@
 #include "feeds/FeedXml.h"
 #include "feeds/LogSink.h"
 
+#include <QStringDecoder>
+
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tidewell {
 
@@ -50,8 +53,15 @@ ParseFailure loadRoot(pugi::xml_document& document, QByteArray& buffer, const QB
     // RSS 1.0: the items are the channel's siblings under the RDF root, so
     // the root itself is walked. The feed dialog accepts these documents.
     if (!root) root = rdfRoot(document);
+    // An rss element without a channel still holds its items.
+    if (!root) root = FeedXml::findFirst(document, "rss");
   }
   return root ? ParseFailure::None : ParseFailure::InvalidFeed;
+}
+
+bool isWebAddress(const QString& text) {
+  return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+         text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 void finishItem(FeedItem& item, const clsMD5& md5, bool hasLink) {
@@ -86,12 +96,37 @@ QString innerXml(const pugi::xml_node& node) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
 }
 
+// ATOM 0.3 says base64 with mode="base64"; ATOM 1.0 with a media type that
+// is neither text nor XML.
+bool isBase64(const QString& type, const QString& mode) {
+  if (mode == QLatin1String("base64")) return true;
+  if (!mode.isEmpty() || type.isEmpty()) return false;
+  if (type == QLatin1String("text") || type == QLatin1String("html") || type == QLatin1String("xhtml")) return false;
+  if (type.startsWith(QLatin1String("text/"))) return false;
+  return !type.endsWith(QLatin1String("/xml")) && !type.endsWith(QLatin1String("+xml")) && type.contains('/');
+}
+
+// Decoded base64 as HTML: HTML as it is, a picture as a data address the
+// sanitiser judges, other text escaped; bytes that are not UTF-8 text give nothing.
+QString base64Html(const QString& type, const QString& encoded) {
+  const QByteArray bytes = QByteArray::fromBase64(encoded.simplified().remove(QLatin1Char(' ')).toLatin1());
+  if (type.startsWith(QLatin1String("image/"))) {
+    return QStringLiteral("<img src=\"data:%1;base64,%2\">").arg(type, QString::fromLatin1(bytes.toBase64()));
+  }
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  if (utf8.hasError()) return {};
+  if (type.contains(QLatin1String("html"))) return text;
+  return text.toHtmlEscaped();
+}
+
 // An ATOM text construct (content, summary) as HTML: "xhtml" (ATOM 0.3: an
 // XML mode or an XHTML type) keeps its markup, "html" is the escaped HTML
 // text, plain text is escaped so it shows as written.
 QString atomHtml(const pugi::xml_node& node) {
   const QString type = FeedXml::value(node.attribute("type").value()).trimmed().toLower();
   const QString mode = FeedXml::value(node.attribute("mode").value()).trimmed().toLower();
+  if (isBase64(type, mode)) return base64Html(type, FeedXml::text(node));
   const bool hasElement = node.find_child([](const pugi::xml_node& c) { return c.type() == pugi::node_element; });
   if (type == QLatin1String("xhtml") || type == QLatin1String("application/xhtml+xml") ||
       (mode == QLatin1String("xml") && hasElement)) {
@@ -146,20 +181,39 @@ ParseResult ParseRssItems(const QByteArray& data, const QString& charset, const 
   if (!result.ok()) return result;
   const QUrl documentBase = effectiveBase(channel, FeedFormat::Rss, base);
   const clsMD5 md5;
-  for (pugi::xml_node node = channel.first_child(); node; node = node.next_sibling()) {
-    if (node.type() != pugi::node_element || !named(node, "item")) continue;
+  // Some rss documents put their items beside the channel instead of inside it.
+  std::vector<pugi::xml_node> itemNodes;
+  const auto collect = [&itemNodes](const pugi::xml_node& parent) {
+    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
+      if (node.type() == pugi::node_element && named(node, "item")) itemNodes.push_back(node);
+    }
+  };
+  collect(channel);
+  if (named(channel, "channel") && named(channel.parent(), "rss")) collect(channel.parent());
+  for (const pugi::xml_node& node : itemNodes) {
     FeedItem item;
     bool hasLink = false;
     bool hasPubDate = false;
+    bool hasTitle = false;
     pugi::xml_node linkNode;
     pugi::xml_node bodyNode;
     pugi::xml_node encodedNode;
     QString creator;  // dc:creator, a name, wins over author, often an e-mail address
+    pugi::xml_node guidNode;
+    pugi::xml_node dcTitle;
+    pugi::xml_node dcDescription;
     for (pugi::xml_node field = node.first_child(); field; field = field.next_sibling()) {
       if (field.type() != pugi::node_element) continue;
       const char* name = field.name();
       if (std::strcmp(name, "title") == 0) {
         item.title = FeedXml::text(field);
+        hasTitle = true;
+      } else if (std::strcmp(name, "guid") == 0) {
+        guidNode = field;
+      } else if (std::strcmp(name, "dc:title") == 0) {
+        dcTitle = field;
+      } else if (std::strcmp(name, "dc:description") == 0) {
+        dcDescription = field;
       } else if (std::strcmp(name, "description") == 0) {
         item.description = FeedXml::text(field);
         bodyNode = field;
@@ -189,6 +243,23 @@ ParseResult ParseRssItems(const QByteArray& data, const QString& charset, const 
       }
     }
     if (!creator.isEmpty()) item.author = creator;
+    // Dublin Core stands in for what the item lacks (RSS 1.0 feeds often carry only it).
+    if (!hasTitle && dcTitle) item.title = FeedXml::text(dcTitle);
+    if (!bodyNode && dcDescription) {
+      item.description = FeedXml::text(dcDescription);
+      bodyNode = dcDescription;
+    }
+    if (guidNode) {
+      item.guid = FeedXml::text(guidNode).trimmed();
+      // A guid that is a permanent address is the item's link when it has none.
+      const bool permaLink =
+          FeedXml::value(guidNode.attribute("isPermaLink").value()).trimmed().toLower() != QLatin1String("false");
+      if (permaLink && item.link.trimmed().isEmpty() && isWebAddress(item.guid)) {
+        item.link = item.guid;
+        linkNode = guidNode;
+        hasLink = true;
+      }
+    }
     // Resolved before the id is taken, so the id does not depend on how the feed spells the address.
     if (linkNode) item.link = FeedLinks::resolve(item.link, FeedLinks::baseAt(linkNode, documentBase));
     if (encodedNode) bodyNode = encodedNode;
@@ -223,7 +294,10 @@ ParseResult ParseAtomItems(const QByteArray& data, const QString& charset, const
       const char* name = field.name();
       DateRank rank = NoDate;
       if (std::strcmp(name, "title") == 0) {
-        item.title = FeedXml::text(field);
+        // Kept as HTML whatever its type, so a text title's "<" shows as written.
+        item.title = atomHtml(field);
+      } else if (std::strcmp(name, "id") == 0) {
+        item.guid = FeedXml::text(field).trimmed();
       } else if (std::strcmp(name, "content") == 0) {
         item.description = FeedXml::text(field);
         contentNode = field;

@@ -1,6 +1,7 @@
 #include "feeds/FeedValidation.h"
 
 #include "feeds/FeedXml.h"
+#include "feeds/ItemTitle.h"
 
 #include <cstring>
 
@@ -37,7 +38,12 @@ FeedDetection detectIn(const pugi::xml_document& document) {
   }
   if (titleNode) {
     detection.hasTitle = true;
-    detection.title = FeedXml::text(titleNode);
+    // The name the user is offered: HTML titles as text, and plain ATOM text
+    // titles as written (their "<" is not a tag).
+    const QString type = FeedXml::value(titleNode.attribute("type").value()).trimmed().toLower();
+    const bool plainText = detection.type == 1 && (type.isEmpty() || type == QLatin1String("text"));
+    const QString title = FeedXml::text(titleNode);
+    detection.title = plainText ? ItemTitle::plain(title) : ItemTitle::text(title);
   }
   return detection;
 }

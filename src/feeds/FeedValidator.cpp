@@ -44,8 +44,13 @@ bool FeedValidator::start(const CheckFeedRequest& request) {
   // The check and the search are made for this request's network manager.
   if (check_) check_->deleteLater();
   if (discovery_) discovery_->deleteLater();
-  check_ = new FeedCheck(request.manager, request.isConnected, this);
-  discovery_ = new FeedDiscovery(request.manager, request.timeoutMs, this);
+  if (request.queue != nullptr) {
+    check_ = new FeedCheck(*request.queue, CheckQueue::Priority::Interactive, this);
+    discovery_ = new FeedDiscovery(*request.queue, request.timeoutMs, this);
+  } else {
+    check_ = new FeedCheck(request.manager, request.isConnected, this);
+    discovery_ = new FeedDiscovery(request.manager, request.timeoutMs, this);
+  }
   connect(check_, &FeedCheck::finished, this, &FeedValidator::onChecked);
   connect(discovery_, &FeedDiscovery::finished, this, &FeedValidator::onDiscovered);
   checkAddress();
@@ -58,6 +63,7 @@ void FeedValidator::checkAddress() {
   check.url = request_.url;
   check.timeoutMs = request_.timeoutMs;
   check.debugXmlPath = request_.debugXmlPath;
+  check.isConnected = request_.isConnected;
   check_->start(check);
 }
 

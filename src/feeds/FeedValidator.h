@@ -22,6 +22,8 @@ struct CheckFeedRequest {
   QString debugXmlPath;  // where a valid document is copied ("Debug.xml"); empty: nowhere
   int timeoutMs = 6000;
   std::function<bool()> isConnected;  // empty means util::IsConnected
+  // The program's check queue; none: one of the validation's own over manager.
+  CheckQueue* queue = nullptr;
   QNetworkAccessManager* manager = nullptr;
   // A web page offering several feeds: the index of the one to take, or -1
   // for none (validation then ends quietly). Empty: none is taken.

@@ -1,6 +1,7 @@
 #include "feeds/ItemExport.h"
 
 #include "feeds/HtmlSanitizer.h"
+#include "feeds/ItemTitle.h"
 #include "feeds/LinkPolicy.h"
 
 namespace tidewell {
@@ -28,7 +29,7 @@ QString ItemExport::Html(const FeedItem& item, const QString& appName, const QSt
   const SanitizedHtml content = body(item);
   const QString link = safeAddress(item.link);
   const QString media = safeAddress(item.media);
-  const QString title = item.title.toHtmlEscaped();
+  const QString title = ItemTitle::text(item.title).toHtmlEscaped();
   QString page;
   page.reserve(content.html.size() + 2048);
   page += QStringLiteral(
@@ -60,7 +61,7 @@ QString ItemExport::Html(const FeedItem& item, const QString& appName, const QSt
 QString ItemExport::Text(const FeedItem& item, const QString& cutNote) {
   const SanitizedHtml content = body(item);
   QStringList lines;
-  lines << item.title;
+  lines << ItemTitle::text(item.title);
   if (item.hasDate()) lines << dateLine(item);
   if (!item.link.isEmpty()) lines << item.link;
   lines << QString() << content.text;

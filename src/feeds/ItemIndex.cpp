@@ -5,16 +5,19 @@
 #include "feeds/FeedItem.h"
 #include "feeds/IndexQuery.h"
 #include "feeds/ItemStore.h"
+#include "feeds/ItemTitle.h"
 #include "feeds/SearchText.h"
 #include "query/QueryFold.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 #include <QVariant>
 
@@ -24,9 +27,11 @@ namespace tidewell {
 
 namespace {
 
-// Raised whenever the tables change shape: an index of another layout is
-// built anew from the stores.
-const char* const kSchemaVersion = "2";
+// Raised whenever the tables change shape or what they hold (2: titles as
+// they show, without markup; 3: labels, hidden items, authors, enclosures
+// and titles beside the marks, for the search language): an index of another
+// version is built again from the stores.
+const char* const kSchemaVersion = "3";
 
 // A store written less than this long before it was read may be written
 // again within the same tick of the file system's clock, keeping its size and
@@ -102,45 +107,111 @@ struct ItemIndex::Recorded {
 
 ItemIndex::ItemIndex(AppPaths paths)
     : paths_(std::move(paths)),
-      connection_(QStringLiteral("itemindex-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+      connection_(QStringLiteral("itemindex-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+  // One thread for the index's writes, kept for the program's life: its
+  // connection belongs to it.
+  writer_.setMaxThreadCount(1);
+  writer_.setExpiryTimeout(-1);
+}
 
 ItemIndex::~ItemIndex() {
-  {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (db.isValid()) db.close();
+  writer_.waitForDone();
+  const std::lock_guard lock(connectionsMutex_);
+  for (const QString& name : std::as_const(connections_)) {
+    {
+      QSqlDatabase db = QSqlDatabase::database(name, false);
+      if (db.isValid()) db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
   }
-  if (QSqlDatabase::contains(connection_)) QSqlDatabase::removeDatabase(connection_);
 }
+
+// SQLite connections belong to the thread that made them: each thread that
+// uses the index gets its own (WAL lets readers go on while one writes), and
+// one made before the file was replaced is opened again.
+QSqlDatabase ItemIndex::db() const {
+  const QString name =
+      connection_ + QLatin1Char('-') + QString::number(reinterpret_cast<quintptr>(QThread::currentThread()));
+  const int generation = generation_.load();
+  const std::lock_guard lock(connectionsMutex_);
+  if (QSqlDatabase::contains(name)) {
+    QSqlDatabase existing = QSqlDatabase::database(name, false);
+    if (openedGeneration_.value(name) == generation) {
+      if (!existing.isOpen()) existing.open();
+      return existing;
+    }
+    existing.close();
+    existing.open();
+    openedGeneration_.insert(name, generation);
+    return existing;
+  }
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+  db.setDatabaseName(path());
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+  db.open();
+  connections_.append(name);
+  openedGeneration_.insert(name, generation);
+  return db;
+}
+
+void ItemIndex::syncLater(const QStringList& feedIds, QObject* context, std::function<void()> done) {
+  QPointer<QObject> guard(context);
+  writer_.start([this, feedIds, guard, done = std::move(done)] {
+    sync(feedIds);
+    if (guard)
+      QMetaObject::invokeMethod(
+          guard,
+          [guard, done] {
+            if (guard && done) done();
+          },
+          Qt::QueuedConnection);
+  });
+}
+
+void ItemIndex::refreshLater(const QStringList& feedIds, QObject* context, std::function<void()> done) {
+  QPointer<QObject> guard(context);
+  writer_.start([this, feedIds, guard, done = std::move(done)] {
+    for (const QString& id : feedIds) refresh(id);
+    if (guard)
+      QMetaObject::invokeMethod(
+          guard,
+          [guard, done] {
+            if (guard && done) done();
+          },
+          Qt::QueuedConnection);
+  });
+}
+
+void ItemIndex::waitForWrites() { writer_.waitForDone(); }
 
 QString ItemIndex::fileName() { return QStringLiteral("ItemIndex.sqlite"); }
 QString ItemIndex::path() const { return paths_.file(fileName()); }
 
 ItemIndex::OpenState ItemIndex::open() {
+  const std::lock_guard lock(openMutex_);
   if (opened_) return state_;
   opened_ = true;
   const bool existed = QFileInfo::exists(path());
-  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-  db.setDatabaseName(path());
-  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-  if (!db.open()) {
+  QSqlDatabase db = this->db();
+  if (!db.isOpen()) {
     state_ = OpenState::Failed;
     return state_;
   }
   QSqlQuery check(db);
   const bool readable = check.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'schema'")) && check.next();
-  const bool current = readable && check.value(0).toString() == QLatin1String(kSchemaVersion);
+  const QString version = readable ? check.value(0).toString() : QString();
   check.finish();
-  if (current) {
+  if (version == QLatin1String(kSchemaVersion)) {
     state_ = OpenState::Opened;
   } else if (!existed) {
     state_ = createSchema() ? OpenState::Created : OpenState::Failed;
   } else {
     replaceDamaged();
-    // An index of an older layout is no damage: it is built anew as a missing one is.
+    // An index of an earlier version is not damaged: it is simply made anew.
     if (readable && state_ == OpenState::Replaced) state_ = OpenState::Created;
   }
   if (state_ != OpenState::Failed) {
-    QSqlQuery pragma(db);
+    QSqlQuery pragma(this->db());
     // WAL: the desktop program and a script may read while the other writes;
     // a crash loses at most the last transactions, which the stores' times
     // bring back.
@@ -151,7 +222,7 @@ ItemIndex::OpenState ItemIndex::open() {
 }
 
 bool ItemIndex::createSchema() {
-  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  QSqlDatabase db = this->db();
   QSqlQuery q(db);
   const char* const statements[] = {
       "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)",
@@ -183,13 +254,11 @@ bool ItemIndex::createSchema() {
 
 // The index is derived: a damaged file is dropped and built again from the stores.
 void ItemIndex::replaceDamaged() {
-  {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    db.close();
-  }
+  this->db().close();
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path() + QLatin1String(suffix));
-  QSqlDatabase db = QSqlDatabase::database(connection_, false);
-  state_ = db.open() && createSchema() ? OpenState::Replaced : OpenState::Failed;
+  // Every thread's connection opens the new file on its next use.
+  generation_.fetch_add(1);
+  state_ = this->db().isOpen() && createSchema() ? OpenState::Replaced : OpenState::Failed;
 }
 
 bool ItemIndex::ensureOpen() {
@@ -217,7 +286,7 @@ bool ItemIndex::recoverFromDamage() {
 }
 
 bool ItemIndex::recordedMatches(const QString& feedId, qint64 size, qint64 mtime) {
-  QSqlQuery q(QSqlDatabase::database(connection_, false));
+  QSqlQuery q(db());
   q.prepare(QStringLiteral("SELECT size, mtime FROM feeds WHERE id = ?"));
   q.addBindValue(feedId);
   if (!q.exec()) return noteError(q.lastError());
@@ -229,7 +298,7 @@ int ItemIndex::sync(const QStringList& feedIds) {
   if (!ensureOpen()) return 0;
   synced_ = feedIds;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlDatabase db = this->db();
     QHash<QString, std::pair<qint64, qint64>> recorded;
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -276,7 +345,7 @@ bool ItemIndex::refresh(const QString& feedId) {
 
 void ItemIndex::forget(const QString& feedId) {
   if (!ensureOpen()) return;
-  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  QSqlDatabase db = this->db();
   db.transaction();
   QSqlQuery q(db);
   q.prepare(QStringLiteral("DELETE FROM items_text WHERE rowid IN (SELECT rowid FROM items WHERE feed = ?)"));
@@ -304,7 +373,7 @@ bool ItemIndex::reindex(const QString& feedId, qint64 size, qint64 mtime) {
     // A store that does not load counts as empty until it is mended.
     if (auto loaded = ItemStore(paths_.itemStore(feedId)).LoadStoredItems(silent)) stored = std::move(*loaded);
   }
-  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  QSqlDatabase db = this->db();
   if (!db.transaction()) return noteError(db.lastError());
   auto fail = [&](const QSqlQuery& failing) {
     noteError(failing.lastError());
@@ -407,11 +476,11 @@ bool ItemIndex::reindex(const QString& feedId, qint64 size, qint64 mtime) {
     insert.addBindValue(item.hidden ? 1 : 0);
     insert.addBindValue(labels);
     // Beside the full-text table's copy, so that a list reads it without a look-up there.
-    insert.addBindValue(item.title);
+    insert.addBindValue(ItemTitle::text(item.title));
     if (!insert.exec()) return fail(insert);
     const QVariant rowid = insert.lastInsertId();
     insertText.addBindValue(rowid);
-    insertText.addBindValue(item.title);
+    insertText.addBindValue(ItemTitle::text(item.title));
     insertText.addBindValue(SearchableText(item.body()));
     insertText.addBindValue(item.author);
     if (!insertText.exec()) return fail(insertText);
@@ -457,7 +526,7 @@ bool ItemIndex::reindex(const QString& feedId, qint64 size, qint64 mtime) {
 FeedCounts ItemIndex::counts(const QString& feedId) {
   FeedCounts counts;
   if (!ensureOpen()) return counts;
-  QSqlQuery q(QSqlDatabase::database(connection_, false));
+  QSqlQuery q(db());
   q.prepare(QStringLiteral("SELECT unread, total, starred FROM feeds WHERE id = ?"));
   q.addBindValue(feedId);
   if (q.exec() && q.next()) counts = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
@@ -467,7 +536,7 @@ FeedCounts ItemIndex::counts(const QString& feedId) {
 QHash<QString, FeedCounts> ItemIndex::allCounts() {
   QHash<QString, FeedCounts> all;
   if (!ensureOpen()) return all;
-  QSqlQuery q(QSqlDatabase::database(connection_, false));
+  QSqlQuery q(db());
   q.setForwardOnly(true);
   if (!q.exec(QStringLiteral("SELECT id, unread, total, starred FROM feeds"))) return all;
   while (q.next()) all.insert(q.value(0).toString(), {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()});
@@ -571,7 +640,7 @@ std::vector<LabelCount> ItemIndex::labelCounts() {
 std::optional<QSqlQuery> ItemIndex::run(const QString& sql, const QVariantList& values) {
   std::optional<QSqlQuery> q;
   auto attempt = [&]() {
-    q.emplace(QSqlDatabase::database(connection_, false));
+    q.emplace(db());
     // Read once, front to back: without this Qt keeps every row for seeking back.
     q->setForwardOnly(true);
     q->prepare(sql);

@@ -6,13 +6,19 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QVariantList>
 
+#include <atomic>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+class QObject;
 class QSqlError;
 class QSqlQuery;
 
@@ -107,6 +113,14 @@ class ItemIndex {
   // Every label with its items, by name.
   std::vector<LabelCount> labelCounts();
 
+  // sync and refresh on the index's own thread, so a window never waits for
+  // the stores to be read; done follows on context's thread while it lives.
+  // Reads (counts, search) may run on any thread meanwhile.
+  void syncLater(const QStringList& feedIds, QObject* context, std::function<void()> done);
+  void refreshLater(const QStringList& feedIds, QObject* context, std::function<void()> done);
+  // Blocks until the index's own thread has nothing left to do.
+  void waitForWrites();
+
  private:
   struct Recorded;
   bool ensureOpen();
@@ -119,12 +133,19 @@ class ItemIndex {
   std::vector<ItemHit> hits(const QString& where, const QVariantList& values, int limit, bool fromText);
   // Runs a read, once more after a damaged file was replaced; nothing when it failed.
   std::optional<QSqlQuery> run(const QString& sql, const QVariantList& values);
+  QSqlDatabase db() const;
 
   AppPaths paths_;
   QString connection_;
-  OpenState state_ = OpenState::Failed;
+  mutable std::mutex connectionsMutex_;
+  mutable QStringList connections_;
+  mutable QHash<QString, int> openedGeneration_;
+  std::atomic<int> generation_{0};
+  std::mutex openMutex_;
+  QThreadPool writer_;
+  std::atomic<OpenState> state_{OpenState::Failed};
   bool opened_ = false;
-  bool damaged_ = false;
+  std::atomic<bool> damaged_{false};
   QStringList synced_;  // the feeds of the last sync, to build a replaced index again
 };
 

@@ -7,6 +7,9 @@
 #include "feeds/FeedDates.h"
 #include "feeds/FeedOptions.h"
 #include "feeds/FeedXml.h"
+#include "feeds/ItemIdentity.h"
+#include "feeds/NewItemRule.h"
+#include "feeds/RemovedItems.h"
 #include "feeds/StoreFile.h"
 #include "feeds/StoreLock.h"
 #include "feeds/StoreStatusPatch.h"
@@ -41,7 +44,7 @@ void appendTextChild(pugi::xml_node parent, const char* name, const QString& tex
   if (!text.isEmpty()) child.append_child(pugi::node_pcdata).set_value(utf8(text).constData());
 }
 
-void appendItem(pugi::xml_node items, const FeedItem& item, const ItemMarks& marks = {}) {
+pugi::xml_node appendItem(pugi::xml_node items, const FeedItem& item, const ItemMarks& marks = {}) {
   pugi::xml_node node = items.append_child("item");
   node.append_attribute("id").set_value(utf8(item.id).constData());
   node.append_attribute("status").set_value("0");
@@ -58,6 +61,7 @@ void appendItem(pugi::xml_node items, const FeedItem& item, const ItemMarks& mar
   if (!item.content.isEmpty() && item.content != item.description) appendTextChild(node, "content", item.content);
   if (!item.author.isEmpty()) appendTextChild(node, "author", item.author);
   StoredItemNode::mark(node, marks);
+  return node;
 }
 
 // The parts beside the list's: description, media with its type and length,
@@ -79,15 +83,6 @@ pugi::xml_node ensureLatest(pugi::xml_node data) {
   if (pugi::xml_node latest = FeedXml::child(data, "latest")) return latest;
   if (pugi::xml_node http = FeedXml::child(data, "http")) return data.insert_child_before("latest", http);
   return data.append_child("latest");
-}
-
-bool isBlankLatest(const QString& latest) {
-  const QString trimmed = latest.trimmed();
-  if (trimmed.isEmpty()) return true;
-  for (QChar c : trimmed) {
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return true;
-  }
-  return false;
 }
 
 QString itemId(const pugi::xml_node& item) { return FeedXml::value(item.first_attribute().value()); }
@@ -189,6 +184,7 @@ std::optional<StoredItems> ItemStore::LoadStoredItems(UserMessages& messages) co
     item.date = FeedXml::text(elementAt(node, 2));
     readDetails(node, item);
     item.starred = StoredItemNode::isStarred(node);
+    item.seen = FeedXml::value(node.attribute("seen").value());
     item.labels = StoredItemNode::labels(node);
     item.hidden = StoredItemNode::isHidden(node);
     item.occurrence = seen[item.id]++;
@@ -277,6 +273,8 @@ bool ItemStore::ItemOperation(const ItemRef& ref, const QString& operation, bool
     }
   };
   if (operation == QLatin1String("del")) {
+    // Remembered, so that the feed serving it again does not bring it back.
+    RemovedItems(store.data).remember(found, QDate::currentDate());
     store.items.remove_child(found);
     changed = true;
   } else if (operation == QLatin1String("getinfo")) {
@@ -309,117 +307,95 @@ bool ItemStore::ItemOperation(const ItemRef& ref, const QString& operation, bool
 
 namespace {
 
-// Date keys compared as numbers of any length.
-bool keyLaterThan(const QString& key, const QString& bound) {
-  const auto digits = [](const QString& text) {
-    qsizetype first = 0;
-    while (first < text.size() - 1 && text.at(first) == QLatin1Char('0')) ++first;
-    return QStringView(text).mid(first);
-  };
-  const QStringView a = digits(key.trimmed());
-  const QStringView b = digits(bound);
-  return a.size() != b.size() ? a.size() > b.size() : a.compare(b) > 0;
+// The attribute that records a linkless item's identity, after those the
+// readers take by position.
+void setIdentityAttribute(pugi::xml_node node, const FeedItem& item, const QString& identity) {
+  if (item.id.isEmpty()) node.append_attribute("key").set_value(utf8(identity).constData());
+  if (!item.seen.isEmpty()) node.append_attribute("seen").set_value(utf8(item.seen).constData());
+}
+
+// Everything the store knows it has had: the stored items and those removed.
+QSet<QString> knownIdentities(const StoreDocument& store) {
+  QSet<QString> known;
+  if (store.items) {
+    for (pugi::xml_node node = store.items.first_child(); node; node = node.next_sibling()) {
+      if (isItem(node)) known.insert(RemovedItems::identityOf(node));
+    }
+  }
+  RemovedItems(store.data).addTo(known);
+  return known;
+}
+
+// The identities a download carries, in both forms a removed item may be remembered by.
+QSet<QString> carriedIdentities(const FeedItems& parsed) {
+  QSet<QString> carried;
+  carried.reserve(static_cast<qsizetype>(parsed.size()));
+  for (const FeedItem& item : parsed) {
+    carried.insert(ItemIdentity::of(item));
+    if (item.id.isEmpty()) carried.insert(ItemIdentity::ofContent(item));
+  }
+  return carried;
 }
 
 }  // namespace
 
-MergeResult ItemStore::MergeNewItems(const FeedItems& parsed, const QString& latestId,
-                                     const CacheValidators* validators, const QDateTime& downloadTime) const {
-  const QDateTime utc = downloadTime.toUTC();
-  const QString now = utc.toString(QStringLiteral("yyyyMMddHHmmss"));
-  const QString bound = utc.addDays(1).toString(QStringLiteral("yyyyMMddHHmmss"));
+MergeResult ItemStore::MergeNewItems(const FeedItems& parsed, const CacheValidators* validators,
+                                     const QDateTime& downloadTime) const {
   StoreLock lock(path_, lockWaitMs_);
   MergeResult result;
-  result.latestId = latestId;
   if (!lock.locked()) {
     result.fault = StoreFault::Locked;
     return result;
   }
   StoreDocument store;
   const LoadState state = loadStore(path_, store);
-  if (state == LoadState::Missing) createSkeleton(store, true);
-  // Another instance may have stored this feed's new items since the caller
-  // read the latest id: the walk starts from the one stored now.
-  if (state == LoadState::Loaded && store.data) {
-    if (const pugi::xml_node latest = FeedXml::child(store.data, "latest")) {
-      const QString stored = FeedXml::text(latest);
-      if (!isBlankLatest(stored)) result.latestId = stored;
-    }
-  }
-  const QString startId = result.latestId;
-  if (!isBlankLatest(result.latestId) && keyLaterThan(result.latestId, bound)) result.latestId.clear();
-
-  // Ids already stored, wanted only while the latest id is blank.
-  std::optional<QSet<QString>> known;
-  auto knownIds = [&]() -> QSet<QString>& {
-    if (!known) {
-      known.emplace();
-      if (store.items) {
-        for (pugi::xml_node node = store.items.first_child(); node; node = node.next_sibling()) {
-          if (isItem(node)) known->insert(itemId(node));
-        }
-      }
-    }
-    return *known;
-  };
-
-  for (auto it = parsed.rbegin(); it != parsed.rend(); ++it) {
-    const bool blank = isBlankLatest(result.latestId);
-    QString key = DateKey(*it);
-    bool future = false;
-    if (!isBlankLatest(key) && keyLaterThan(key, bound)) {
-      // Its key moves with the clock: stored once, it is known by its id.
-      if (!it->id.isEmpty() && knownIds().contains(it->id)) continue;
-      key = now;
-      future = true;
-    }
-    // A future item not stored yet is new whatever the latest id says: its
-    // own key is no guide, and counting it as the download time would lose
-    // it behind an item dated within the grace day (or behind another
-    // future item of the same answer). Its id tells it apart.
-    const bool newFuture = future && !it->id.isEmpty();
-    const bool newer = IsNewerThanLatest(key, result.latestId);
-    if (!newer && !newFuture && !(future && result.latestId == now)) continue;
-    if (blank && !it->id.isEmpty()) {
-      // An undated (or first) item already in the store is known, not new.
-      if (knownIds().contains(it->id)) continue;
-      knownIds().insert(it->id);
-    } else if (known && !it->id.isEmpty()) {
-      known->insert(it->id);
-    }
-    result.addedItems.push_back(*it);
-  }
-  result.added = static_cast<int>(result.addedItems.size());
-
   if (unusable(state)) {
-    // A damaged store is left as it is, and nothing was added to it.
+    // A damaged store is left as it is, and nothing is added to it.
     result.fault = StoreFault::Damaged;
-    result.added = 0;
-    result.addedItems.clear();
     return result;
   }
+  if (state == LoadState::Missing) createSkeleton(store, true);
+  if (!store.data) return result;
+  const pugi::xml_node latest = FeedXml::child(store.data, "latest");
+  const QString startId = latest ? FeedXml::text(latest) : QString();
+
   bool changed = false;
   if (store.items) {
-    for (const FeedItem& item : result.addedItems) {
-      if (!ruleHook_) {
-        appendItem(store.items, item);
-        continue;
+    const NewItemDecision decision =
+        NewItemRule::decide(parsed, knownIdentities(store), startId, downloadTime, itemLimit_);
+    result.latestId = decision.latestKey;
+    result.overLimit = decision.overLimit;
+    result.addedItems.reserve(decision.added.size());
+    for (std::size_t i = 0; i < decision.added.size(); ++i) {
+      FeedItem item = parsed[decision.added[i]];
+      if (!item.hasDate() || DateKey(item).isEmpty()) item.seen = decision.sortKeys[i];
+      // The rules' marks go into the same save that stores the item.
+      ItemMarks marks;
+      if (ruleHook_) {
+        result.decisions.push_back(ruleHook_(item));
+        marks = result.decisions.back().marks;
       }
-      result.decisions.push_back(ruleHook_(item));
-      appendItem(store.items, item, result.decisions.back().marks);
+      setIdentityAttribute(appendItem(store.items, item, marks), item, ItemIdentity::of(item));
+      result.addedItems.push_back(std::move(item));
     }
+    result.added = static_cast<int>(result.addedItems.size());
     changed = result.added > 0;
+    RemovedItems removed(store.data);
     if (changed) {
       const RetentionPolicy policy =
           RetentionPolicy::fromElement(FeedXml::child(store.data, "retention")).value_or(defaultRetention_);
-      result.removed = policy.apply(store.items, downloadTime);
+      result.removed = policy.apply(store.items, downloadTime, &removed);
     }
+    // Only a whole download says what the feed no longer serves.
+    if (!parsed.empty() && removed.refresh(carriedIdentities(parsed), downloadTime.toUTC().date())) changed = true;
+  } else {
+    result.latestId = startId;
   }
-  if (store.data && (result.added > 0 || result.latestId != startId)) {
+  if (!result.latestId.isEmpty() && result.latestId != startId) {
     setText(ensureLatest(store.data), result.latestId);
     changed = true;
   }
-  if (validators != nullptr && store.data) {
+  if (validators != nullptr) {
     pugi::xml_node http = FeedXml::child(store.data, "http");
     const CacheValidators current{http ? QByteArray(http.attribute("etag").value()) : QByteArray(),
                                   http ? QByteArray(http.attribute("modified").value()) : QByteArray()};
@@ -461,7 +437,8 @@ int ItemStore::Prune(const QDateTime& now) const {
   if (unusable(state) || !store.items) return -1;
   const RetentionPolicy policy =
       RetentionPolicy::fromElement(FeedXml::child(store.data, "retention")).value_or(defaultRetention_);
-  const int removed = policy.apply(store.items, now);
+  RemovedItems memory(store.data);
+  const int removed = policy.apply(store.items, now, &memory);
   if (removed == 0) return 0;
   return saveStore(store, path_).ok() ? removed : -1;
 }
@@ -496,7 +473,7 @@ CacheValidators ItemStore::ReadCacheValidators() const {
 }
 
 bool ItemStore::WriteCacheValidators(const CacheValidators& validators) const {
-  return MergeNewItems({}, ReadLatestId(), &validators).saved;
+  return MergeNewItems({}, &validators).saved;
 }
 
 }  // namespace tidewell

@@ -3,6 +3,7 @@
 #include "core/Result.h"
 #include "feeds/FeedItem.h"
 #include "feeds/ItemMarks.h"
+#include "feeds/NewItemRule.h"
 #include "feeds/RetentionPolicy.h"
 
 #include <QByteArray>
@@ -41,6 +42,7 @@ struct StoredItem {
   QString content;       // the body; "" when it is the description (or older stores)
   QString author;        // "" when the feed names none (or older stores)
   bool starred = false;  // starred="1", the third attribute, written only when set
+  QString seen;          // an undated item: the date key of the check that stored it
   QStringList labels;    // the labels element, after the others
   bool hidden = false;   // a rule removed it: no list or count shows it
   int occurrence = 0;    // position among stored items with the same id
@@ -78,8 +80,9 @@ inline constexpr const char* kStoreBusyTitle = "Feed Data file is busy!";
 
 struct MergeResult {
   int added = 0;
-  FeedItems addedItems;                 // in the order they were appended (oldest first for a newest-first feed)
-  QString latestId;                     // after the walk
+  FeedItems addedItems;                 // in the order they were appended (oldest first)
+  QString latestId;                     // the newest date key seen, as written for older readers
+  int overLimit = 0;                    // new items left out because one check takes at most the limit
   int removed = 0;                      // items the feed's retention removed in the same save
   bool saved = false;                   // the file was written
   StoreFault fault = StoreFault::None;  // with a fault nothing was added
@@ -134,22 +137,17 @@ class ItemStore {
   // The stored latest id; "" when the file is missing, not XML or has none.
   QString ReadLatestId() const;
 
-  // The new-item walk over parsed items (document order) from the last to the
-  // first, starting at latestId: new items are appended in walk order and the
-  // latest id written, in one load and one save; when items were added the
-  // feed's retention is applied in the same save. While the latest id is blank,
-  // an item whose non-empty id is already stored is not stored again. When
-  // validators is given they are stored as well (the file is then written even
-  // without new items).
-  //
-  // A date key later than downloadTime plus a day (time zones) counts as
-  // downloadTime for the latest id, so one item dated in the far future does
-  // not hide every later item; the item keeps its own date. A stored latest
-  // id past that bound is treated as blank, which heals stores it already
-  // stopped.
-  MergeResult MergeNewItems(const FeedItems& parsed, const QString& latestId,
-                            const CacheValidators* validators = nullptr,
+  // Stores the items of a download the store does not know yet (NewItemRule:
+  // by identity, never by date), in one load and one save, and applies the
+  // feed's retention in the same save when items were added. Items removed by
+  // the user or by retention are remembered while the feed still serves them
+  // (RemovedItems) and never come back. latest is kept as the newest date key
+  // seen, for older readers. When validators is given they are stored as well
+  // (the file is then written even without new items).
+  MergeResult MergeNewItems(const FeedItems& parsed, const CacheValidators* validators = nullptr,
                             const QDateTime& downloadTime = QDateTime::currentDateTimeUtc()) const;
+  // How many new items one merge takes at most (the newest); tests lower it.
+  void setItemLimit(int limit) { itemLimit_ = limit; }
 
   // The feed's own retention choice (the store's retention element); nullopt
   // when it follows the default (or the file is missing or damaged).
@@ -175,6 +173,7 @@ class ItemStore {
   RetentionPolicy defaultRetention_;
   int lockWaitMs_ = 10000;
   RuleHook ruleHook_;
+  int itemLimit_ = NewItemRule::kDefaultLimit;
 };
 
 }  // namespace tidewell

@@ -7,7 +7,6 @@
 #include "feeds/FeedValidation.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -67,7 +66,16 @@ void OpmlImporter::cancel() {
   if (!running_) return;
   cancelled_ = true;
   // Aborted checks report through finished(), the last of them completing the import.
-  for (FeedCheck* check : std::vector<FeedCheck*>(active_)) check->abort();
+  for (CheckQueue::Ticket ticket : std::vector<CheckQueue::Ticket>(tickets_)) queue().abort(ticket);
+}
+
+CheckQueue& OpmlImporter::queue() {
+  if (queue_ != nullptr) return *queue_;
+  if (!ownQueue_) {
+    ownQueue_ = std::make_unique<CheckQueue>();
+    ownQueue_->setConcurrency(concurrency_);
+  }
+  return *ownQueue_;
 }
 
 void OpmlImporter::begin() {
@@ -100,36 +108,26 @@ void OpmlImporter::begin() {
       checks_.push_back(std::move(check));
     }
   }
-  next_ = 0;
   checked_ = static_cast<int>(std::count_if(checks_.begin(), checks_.end(), [](const Check& c) { return c.done; }));
-  if (manager_ == nullptr && !ownManager_) ownManager_ = new QNetworkAccessManager(this);
   emit progress(checked_, static_cast<int>(checks_.size()));
-  checkMore();
-  if (active_.empty()) complete();
-}
-
-void OpmlImporter::checkMore() {
-  while (!cancelled_ && static_cast<int>(active_.size()) < concurrency_ && next_ < checks_.size()) {
-    const size_t index = next_++;
+  tickets_.clear();
+  outstanding_ = 0;
+  for (size_t index = 0; index < checks_.size(); ++index) {
     if (checks_[index].done) continue;
-    // The connection was tested once for the whole list.
-    auto* check = new FeedCheck(
-        manager_ != nullptr ? manager_ : ownManager_.data(), [] { return true; }, this);
-    active_.push_back(check);
-    connect(check, &FeedCheck::finished, this,
-            [this, check, index](const FeedCheckResult& result) { onChecked(check, index, result); });
     FeedCheckRequest request;
     request.stage = CheckStage::Detect;
     request.url = checks_[index].feed.url;
     request.timeoutMs = timeoutMs_;
-    check->start(request);
+    // The connection was tested once for the whole list.
+    request.testConnectivity = false;
+    tickets_.push_back(queue().submit(request, CheckQueue::Priority::Interactive, this,
+                                      [this, index](const FeedCheckResult& result) { onChecked(index, result); }));
+    ++outstanding_;
   }
+  if (outstanding_ == 0) complete();
 }
 
-void OpmlImporter::onChecked(FeedCheck* check, size_t index, const FeedCheckResult& result) {
-  // Released from inside its own signal, so it goes later.
-  check->deleteLater();
-  active_.erase(std::find(active_.begin(), active_.end(), check));
+void OpmlImporter::onChecked(size_t index, const FeedCheckResult& result) {
   Check& target = checks_[index];
   target.done = true;
   const DownloadResult& answer = result.download;
@@ -148,8 +146,7 @@ void OpmlImporter::onChecked(FeedCheck* check, size_t index, const FeedCheckResu
     if (result.detection.hasTitle) target.title = result.detection.title.trimmed();
   }
   ++checked_;
-  checkMore();
-  const bool last = active_.empty() && (next_ >= checks_.size() || cancelled_);
+  const bool last = --outstanding_ == 0;
   // Last, and nothing of this check's touched after it: a window-modal
   // progress window runs events while it shows the count, and other checks
   // may end (and the import with them) inside this call.
@@ -169,10 +166,7 @@ void OpmlImporter::complete() {
 void OpmlImporter::finish(const Result<OpmlImportReport>& report) {
   running_ = false;
   checks_.clear();
-  if (ownManager_) {
-    ownManager_->deleteLater();
-    ownManager_ = nullptr;
-  }
+  tickets_.clear();
   emit finished(report);
 }
 

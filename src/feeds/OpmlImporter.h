@@ -3,13 +3,13 @@
 #include "core/AppPaths.h"
 #include "core/Result.h"
 #include "feeddb/OpmlDocument.h"
-#include "feeds/FeedCheck.h"
+#include "feeds/CheckQueue.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QNetworkAccessManager;
@@ -49,7 +49,9 @@ class OpmlImporter : public QObject {
 
   OpmlImporter(const AppPaths& paths, UserMessages& messages, QObject* parent = nullptr);
 
-  void setNetworkManager(QNetworkAccessManager* manager) { manager_ = manager; }
+  // The program's check queue; none: the import makes its own, with
+  // kDefaultConcurrency downloads at once unless told otherwise.
+  void setCheckQueue(CheckQueue* queue) { queue_ = queue; }
   void setConcurrency(int downloads) { concurrency_ = std::max(1, downloads); }
   void setTimeoutMs(int milliseconds) { timeoutMs_ = milliseconds; }
   // The connectivity test; empty means util::IsConnected.
@@ -85,8 +87,8 @@ class OpmlImporter : public QObject {
   };
 
   void begin();
-  void checkMore();
-  void onChecked(FeedCheck* check, size_t index, const FeedCheckResult& result);
+  void onChecked(size_t index, const FeedCheckResult& result);
+  CheckQueue& queue();
   // Every check is done: the feeds are added and the report goes out.
   void complete();
   OpmlImportReport subscribe();
@@ -94,16 +96,15 @@ class OpmlImporter : public QObject {
 
   AppPaths paths_;
   UserMessages& messages_;
-  QNetworkAccessManager* manager_ = nullptr;
-  // One manager for all the checks of an import when none was given.
-  QPointer<QNetworkAccessManager> ownManager_;
+  CheckQueue* queue_ = nullptr;
+  std::unique_ptr<CheckQueue> ownQueue_;
   int concurrency_ = kDefaultConcurrency;
   int timeoutMs_ = kTimeoutMs;
   std::function<bool()> isConnected_;
   OpmlOutline outline_;
   std::vector<Check> checks_;
-  std::vector<FeedCheck*> active_;
-  size_t next_ = 0;
+  std::vector<CheckQueue::Ticket> tickets_;  // every check asked for
+  int outstanding_ = 0;                      // of them still out
   int checked_ = 0;
   bool running_ = false;
   bool cancelled_ = false;

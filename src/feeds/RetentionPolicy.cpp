@@ -3,6 +3,7 @@
 #include "feeds/FeedDates.h"
 #include "feeds/FeedItem.h"
 #include "feeds/FeedXml.h"
+#include "feeds/RemovedItems.h"
 
 #include <cstring>
 #include <vector>
@@ -58,7 +59,7 @@ void RetentionPolicy::writeTo(pugi::xml_node element) const {
   element.append_attribute("unread").set_value(includeUnread ? "1" : "0");
 }
 
-int RetentionPolicy::apply(pugi::xml_node items, const QDateTime& now) const {
+int RetentionPolicy::apply(pugi::xml_node items, const QDateTime& now, RemovedItems* removed) const {
   if (keepsEverything() || !items) return 0;
   std::vector<pugi::xml_node> all;
   for (pugi::xml_node node = items.first_child(); node; node = node.next_sibling()) {
@@ -66,7 +67,7 @@ int RetentionPolicy::apply(pugi::xml_node items, const QDateTime& now) const {
   }
   const QDateTime cutoff = keepDays > 0 ? now.addDays(-keepDays) : QDateTime();
   const qsizetype firstKept = keepItems > 0 ? qMax<qsizetype>(0, static_cast<qsizetype>(all.size()) - keepItems) : 0;
-  int removed = 0;
+  int count = 0;
   for (qsizetype i = 0; i < static_cast<qsizetype>(all.size()); ++i) {
     const pugi::xml_node item = all[static_cast<size_t>(i)];
     bool outside = i < firstKept;
@@ -77,10 +78,11 @@ int RetentionPolicy::apply(pugi::xml_node items, const QDateTime& now) const {
     if (!outside || attributeIs(item, "starred", "1")) continue;
     // Status "0" is unread; anything else reads as read, as the list shows it.
     if (!includeUnread && attributeIs(item, "status", "0")) continue;
+    if (removed != nullptr) removed->remember(item, now.date());
     items.remove_child(item);
-    ++removed;
+    ++count;
   }
-  return removed;
+  return count;
 }
 
 }  // namespace tidewell

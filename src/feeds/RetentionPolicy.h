@@ -8,6 +8,8 @@
 
 namespace tidewell {
 
+class RemovedItems;
+
 // How much of a feed's item store is kept: the newest keepItems items and/or
 // the items younger than keepDays days (0 = no such limit). Starred items are
 // never removed; unread ones only with includeUnread. The default keeps
@@ -27,8 +29,9 @@ struct RetentionPolicy {
 
   // Removes the items under items that the policy does not keep; "newest" is
   // the store's order (items are appended as they arrive), the age is the
-  // stored date's, and an undated item is never too old. The number removed.
-  int apply(pugi::xml_node items, const QDateTime& now) const;
+  // stored date's, and an undated item is never too old. The number removed;
+  // each removed item is remembered in removed when given.
+  int apply(pugi::xml_node items, const QDateTime& now, RemovedItems* removed = nullptr) const;
 };
 
 }  // namespace tidewell

@@ -1,54 +1,12 @@
 #include "feeds/SearchText.h"
 
-#include <QHash>
+#include "feeds/HtmlEntities.h"
+
 #include <QStringList>
 
 namespace tidewell {
 
 namespace {
-
-// The named references feeds commonly carry; anything else is kept as written.
-const QHash<QString, char32_t>& namedReferences() {
-  static const QHash<QString, char32_t> table = {
-      {QStringLiteral("amp"), U'&'},    {QStringLiteral("lt"), U'<'},     {QStringLiteral("gt"), U'>'},
-      {QStringLiteral("quot"), U'"'},   {QStringLiteral("apos"), U'\''},  {QStringLiteral("nbsp"), U' '},
-      {QStringLiteral("eacute"), U'é'}, {QStringLiteral("egrave"), U'è'}, {QStringLiteral("aacute"), U'á'},
-      {QStringLiteral("agrave"), U'à'}, {QStringLiteral("auml"), U'ä'},   {QStringLiteral("ouml"), U'ö'},
-      {QStringLiteral("uuml"), U'ü'},   {QStringLiteral("Auml"), U'Ä'},   {QStringLiteral("Ouml"), U'Ö'},
-      {QStringLiteral("Uuml"), U'Ü'},   {QStringLiteral("szlig"), U'ß'},  {QStringLiteral("ccedil"), U'ç'},
-      {QStringLiteral("ntilde"), U'ñ'}, {QStringLiteral("oacute"), U'ó'}, {QStringLiteral("iacute"), U'í'},
-      {QStringLiteral("uacute"), U'ú'}, {QStringLiteral("hellip"), U'…'}, {QStringLiteral("mdash"), U'—'},
-      {QStringLiteral("ndash"), U'–'},  {QStringLiteral("rsquo"), U'’'},  {QStringLiteral("lsquo"), U'‘'},
-      {QStringLiteral("rdquo"), U'”'},  {QStringLiteral("ldquo"), U'“'},
-  };
-  return table;
-}
-
-void appendCodePoint(QString& out, char32_t code) {
-  if (code == 0 || code > 0x10FFFF) return;
-  out += QString::fromUcs4(&code, 1);
-}
-
-// Decodes the reference starting at text[at] ('&'); returns the index after
-// it, or at when it is not one.
-qsizetype decodeReference(const QString& text, qsizetype at, QString& out) {
-  const qsizetype end = text.indexOf(QLatin1Char(';'), at + 1);
-  if (end < 0 || end - at > 12) return at;
-  const QString name = text.mid(at + 1, end - at - 1);
-  if (name.startsWith(QLatin1Char('#'))) {
-    bool ok = false;
-    const uint code = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'))
-                          ? name.mid(2).toUInt(&ok, 16)
-                          : name.mid(1).toUInt(&ok, 10);
-    if (!ok) return at;
-    appendCodePoint(out, code);
-    return end + 1;
-  }
-  const auto found = namedReferences().constFind(name);
-  if (found == namedReferences().constEnd()) return at;
-  appendCodePoint(out, *found);
-  return end + 1;
-}
 
 bool startsWithTag(const QString& text, qsizetype at, QLatin1String name) {
   return text.mid(at + 1, name.size()).compare(name, Qt::CaseInsensitive) == 0;
@@ -95,7 +53,7 @@ QString SearchableText(const QString& html) {
       continue;
     }
     if (c == QLatin1Char('&')) {
-      const qsizetype next = decodeReference(html, i, out);
+      const qsizetype next = HtmlEntities::decodeAt(html, i, out);
       if (next != i) {
         i = next;
         continue;

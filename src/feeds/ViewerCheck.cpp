@@ -7,12 +7,10 @@
 
 namespace tidewell {
 
-ViewerCheck::ViewerCheck(QNetworkAccessManager* manager, std::function<bool()> isConnected, UserMessages& messages,
+ViewerCheck::ViewerCheck(CheckQueue& queue, std::function<bool()> isConnected, UserMessages& messages,
                          QString programName, QObject* parent)
     : QObject(parent),
-      // The connectivity question is asked here; the common check then
-      // always finds the machine online.
-      check_(manager, [] { return true; }),
+      check_(queue, CheckQueue::Priority::Interactive),
       isConnected_(std::move(isConnected)),
       messages_(messages),
       programName_(std::move(programName)) {
@@ -35,6 +33,8 @@ bool ViewerCheck::start(const FeedCheckRequest& request) {
     if (!retry) return false;
   }
   request_ = request;
+  // The question above was the connectivity test.
+  request_.testConnectivity = false;
   setExecuting(true);
   check_.start(request_);
   return true;

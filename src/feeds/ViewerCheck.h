@@ -1,13 +1,12 @@
 #pragma once
 
+#include "feeds/CheckQueue.h"
 #include "feeds/FeedCheck.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
-
-class QNetworkAccessManager;
 
 namespace tidewell {
 
@@ -25,8 +24,8 @@ class ViewerCheck : public QObject {
 
  public:
   // programName completes the offline question's text.
-  ViewerCheck(QNetworkAccessManager* manager, std::function<bool()> isConnected, UserMessages& messages,
-              QString programName, QObject* parent = nullptr);
+  ViewerCheck(CheckQueue& queue, std::function<bool()> isConnected, UserMessages& messages, QString programName,
+              QObject* parent = nullptr);
 
   // False when the user chose Cancel at the offline question (or a check is
   // running): nothing was sent and finished() does not follow.

@@ -6,22 +6,11 @@
 #include "scheduler/NewItemsNotifier.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace tidewell {
-
-namespace {
-
-// How much of the answers downloaded ahead of their turn may wait in memory:
-// while one slow feed holds up the log, the others keep downloading until
-// their bodies reach this size.
-constexpr qint64 kLookAheadBytes = qint64(32) * 1024 * 1024;
-
-}  // namespace
 
 mScheduler::mScheduler(const AppPaths& paths, mSettings& settings, SchedulerState& state, QObject* parent)
     : QObject(parent), paths_(paths), settings_(settings), state_(state), log_(paths.scheduleLog()) {}
@@ -36,6 +25,20 @@ mScheduler::~mScheduler() {
 
 QString mScheduler::notificationLine(const NewItemsEntry& entry) {
   return entry.caption + QStringLiteral(" -- ") + QString::number(entry.count) + QStringLiteral(" New Items");
+}
+
+void mScheduler::setConnectivityTest(std::function<bool()> test) {
+  isConnected_ = std::move(test);
+  if (ownQueue_) ownQueue_->setConnectivityTest(isConnected_);
+}
+
+CheckQueue& mScheduler::queue() {
+  if (queue_ != nullptr) return *queue_;
+  if (!ownQueue_) {
+    ownQueue_ = std::make_unique<CheckQueue>();
+    ownQueue_->setConnectivityTest(isConnected_);
+  }
+  return *ownQueue_;
 }
 
 bool mScheduler::start() { return begin(nullptr); }
@@ -90,53 +93,37 @@ void mScheduler::run() {
   state_.summary.clear();
   state_.Running = true;
   const int wanted = concurrencyOverride_ > 0 ? concurrencyOverride_ : settings_.downloadConcurrency;
-  concurrency_ = std::clamp(wanted, 1, mSettings::kMaxDownloadConcurrency);
-  if (manager_ == nullptr && ownManager_ == nullptr) ownManager_ = new QNetworkAccessManager(this);
-  fetches_.assign(static_cast<size_t>(entries_.size()), Fetch());
-  next_ = 0;
+  queue().setConcurrency(std::clamp(wanted, 1, mSettings::kMaxDownloadConcurrency));
+  checks_.assign(static_cast<size_t>(entries_.size()), Check());
   current_ = 0;
-  inFlight_ = 0;
-  heldBytes_ = 0;
   waiting_ = false;
-  fill();
+  // Every feed is asked for at once: the queue keeps to the limits, and its
+  // workers store each answer as it comes; the log follows the list.
+  // The connection is tested as each feed is asked for, so that its block
+  // can say so before anything is sent.
+  const auto connected = [this] { return isConnected_ ? isConnected_() : util::IsConnected(); };
+  for (int i = 0; i < entries_.size(); ++i) {
+    Check& check = checks_[static_cast<size_t>(i)];
+    if (!connected()) {
+      check.result = FeedCheckResult();
+      check.result->outcome = CheckOutcome::NotConnected;
+      continue;
+    }
+    FeedCheckRequest request = requestFor(entries_[i]);
+    request.testConnectivity = false;
+    check.ticket = queue().submit(request, CheckQueue::Priority::Background, this,
+                                  [this, i](const FeedCheckResult& result) { onChecked(i, result); });
+  }
   advance();
 }
 
-void mScheduler::fill() {
-  while (inFlight_ < concurrency_ && next_ < entries_.size() && (next_ == current_ || heldBytes_ < kLookAheadBytes)) {
-    startFetch(next_++);
-  }
-}
-
-void mScheduler::startFetch(int index) {
-  Fetch& fetch = fetches_[static_cast<size_t>(index)];
-  const ScheduleEntry& entry = entries_[index];
-  util::ClearUrlCache(entry.url);
-  const bool connected = isConnected_ ? isConnected_() : util::IsConnected();
-  if (!connected) {
-    fetch.state = Fetch::State::NotConnected;
-    return;
-  }
-  const DownloadOptions options = CheckDownloadOptions(requestFor(entry));
-  auto* downloader = new FeedDownloader(manager_ != nullptr ? manager_ : ownManager_, this);
-  fetch.downloader = downloader;
-  fetch.state = Fetch::State::InFlight;
-  ++inFlight_;
-  connect(downloader, &FeedDownloader::finished, this,
-          [this, index](const DownloadResult& result) { onFetched(index, result); });
-  downloader->start(options);
-}
-
-void mScheduler::onFetched(int index, const DownloadResult& result) {
-  if (!active_ || index >= static_cast<int>(fetches_.size())) return;
-  Fetch& fetch = fetches_[static_cast<size_t>(index)];
-  if (fetch.state != Fetch::State::InFlight) return;
-  fetch.result = result;
-  fetch.state = Fetch::State::Done;
-  heldBytes_ += fetch.result.body.size();
-  releaseDownloader(fetch);
-  --inFlight_;
-  fill();
+void mScheduler::onChecked(int index, const FeedCheckResult& result) {
+  if (!active_ || index >= static_cast<int>(checks_.size())) return;
+  Check& check = checks_[static_cast<size_t>(index)];
+  check.ticket = 0;
+  check.result = result;
+  // Its items are stored whether or not the log has come to it yet.
+  if (result.outcome == CheckOutcome::NewItems) emit itemsStored(entries_[index].feedId);
   if (waiting_ && index == current_) {
     waiting_ = false;
     completeFeed();
@@ -151,18 +138,17 @@ void mScheduler::advance() {
       return;
     }
     const ScheduleEntry& entry = entries_[current_];
-    latestId_ = ItemStore(paths_.itemStore(entry.feedId)).ReadLatestId();
     emit feedStarted(current_, static_cast<int>(entries_.size()), entry.caption);
     log_.WriteScheduleLog(kLogChecking + entry.caption);
-    Fetch& fetch = fetches_[static_cast<size_t>(current_)];
-    if (fetch.state == Fetch::State::NotConnected) {
+    Check& check = checks_[static_cast<size_t>(current_)];
+    if (check.result && check.result->outcome == CheckOutcome::NotConnected) {
       log_.WriteScheduleLog(QString::fromLatin1(kLogNotConnected));
       endFeed();
       continue;
     }
     log_.WriteScheduleLog(QString::fromLatin1(kLogSendingRequest));
     log_.WriteScheduleLog(QString::fromLatin1(kLogRequestSent));
-    if (fetch.state != Fetch::State::Done) {
+    if (!check.result) {
       waiting_ = true;
       return;
     }
@@ -180,21 +166,21 @@ FeedCheckRequest mScheduler::requestFor(const ScheduleEntry& entry) const {
   request.timeoutMs = timeoutMs_;
   request.conditional = true;
   request.lockWaitMs = lockWaitMs_;
+  // The run counts new items; the items themselves stay in the store.
+  request.keepAddedItems = false;
   return request;
 }
 
 void mScheduler::completeFeed() {
-  Fetch& fetch = fetches_[static_cast<size_t>(current_)];
-  DownloadResult download = std::move(fetch.result);
-  fetch.result = DownloadResult();
-  heldBytes_ -= download.body.size();
+  Check& check = checks_[static_cast<size_t>(current_)];
+  const FeedCheckResult result = std::move(*check.result);
+  check.result.reset();
   const ScheduleEntry& entry = entries_[current_];
-  if (!AcceptScheduledDownload(download, log_)) {
+  if (!AcceptScheduledDownload(result.download, log_)) {
     endFeed();
     return;
   }
-  if (!download.notModified()) log_.WriteScheduleLog(kLogParsing);
-  const FeedCheckResult result = CompleteFeedCheck(requestFor(entry), std::move(download), latestId_);
+  if (!result.download.notModified()) log_.WriteScheduleLog(kLogParsing);
   switch (result.outcome) {
     case CheckOutcome::NotModified: log_.WriteScheduleLog(kLogNoNewItems); break;
     case CheckOutcome::ParseFailed:
@@ -231,7 +217,6 @@ void mScheduler::endFeed() {
   // A line break as text: with the write's own, two empty lines.
   log_.WriteScheduleLog(QStringLiteral("\r\n"));
   ++current_;
-  fill();
 }
 
 void mScheduler::finishRun() {
@@ -241,26 +226,16 @@ void mScheduler::finishRun() {
   state_.Running = false;
   state_.inProgress = false;
   active_ = false;
-  fetches_.clear();
+  checks_.clear();
   emit finished();
 }
 
-void mScheduler::releaseDownloader(Fetch& fetch) {
-  if (fetch.downloader == nullptr) return;
-  fetch.downloader->disconnect(this);
-  // Released from inside its own signal, so it goes later.
-  fetch.downloader->deleteLater();
-  fetch.downloader = nullptr;
-}
-
 void mScheduler::abortAll() {
-  for (Fetch& fetch : fetches_) {
-    if (fetch.downloader == nullptr) continue;
-    fetch.downloader->disconnect(this);
-    fetch.downloader->abort();
-    releaseDownloader(fetch);
+  // Feeds after a stop are not checked; one being stored finishes its write.
+  for (Check& check : checks_) {
+    if (check.ticket != 0) queue().drop(check.ticket);
+    check.ticket = 0;
   }
-  inFlight_ = 0;
   waiting_ = false;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/AppPaths.h"
-#include "feeds/FeedCheck.h"
-#include "feeds/FeedDownloader.h"
+#include "feeds/CheckQueue.h"
+#include "feeds/FeedCheckResult.h"
 #include "scheduler/ScheduleLog.h"
 #include "scheduler/SchedulerState.h"
 #include "settings/mSettings.h"
@@ -12,9 +12,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
-
-class QNetworkAccessManager;
 
 namespace tidewell {
 
@@ -24,10 +24,10 @@ class NewItemsNotifier;
 // parsed, its new items stored and every step logged in schedule.log; at the
 // end the feeds with new items are announced.
 //
-// Feeds are downloaded ahead of their turn (up to the settings' concurrency
-// at once, each with its own time limit) and sent with the validators of
-// their last answer, but they are processed, stored and logged strictly one
-// after the other in list order, so the log reads exactly as for a run that
+// Every feed goes through the check queue (up to the settings' concurrency
+// at once, each with its own time limit, sent with the validators of its last
+// answer), whose workers parse and store them side by side; the run logs
+// them strictly in list order, so the log reads exactly as for a run that
 // fetches one feed at a time. The run never blocks the event loop: start()
 // returns at once and finished() follows; RunScheduledCheck() waits for it in
 // a local event loop.
@@ -55,10 +55,10 @@ class mScheduler : public QObject {
 
   // The announcement's window; none: nothing is shown.
   void setNotifier(NewItemsNotifier* notifier) { notifier_ = notifier; }
-  // A manager shared with the rest of the program; none: the run makes its own.
-  void setNetworkManager(QNetworkAccessManager* manager) { manager_ = manager; }
-  // The connectivity test; empty means util::IsConnected.
-  void setConnectivityTest(std::function<bool()> test) { isConnected_ = std::move(test); }
+  // The program's check queue; none: the run makes its own.
+  void setCheckQueue(CheckQueue* queue) { queue_ = queue; }
+  // The connectivity test (of the run's queue); empty means util::IsConnected.
+  void setConnectivityTest(std::function<bool()> test);
   // Each download's time limit (tests shorten it).
   void setTimeoutMs(int milliseconds) { timeoutMs_ = milliseconds; }
   // How long a merge waits for another writer of a store (tests shorten it).
@@ -97,36 +97,34 @@ class mScheduler : public QObject {
   void feedStarted(int index, int count, const QString& caption);
   // A feed's answer was read as a feed (whether or not it had new items).
   void feedChecked(const QString& feedId);
+  // New items of a feed were stored (a window showing it lists them).
+  void itemsStored(const QString& feedId);
   void finished();
 
  private:
-  struct Fetch {
-    enum class State { Waiting, InFlight, Done, NotConnected };
-    State state = State::Waiting;
-    FeedDownloader* downloader = nullptr;
-    DownloadResult result;
+  struct Check {
+    CheckQueue::Ticket ticket = 0;
+    std::optional<FeedCheckResult> result;
   };
 
   bool begin(const QList<ScheduleEntry>* entries);
   void run();
-  void fill();
-  void startFetch(int index);
-  void onFetched(int index, const DownloadResult& result);
+  void onChecked(int index, const FeedCheckResult& result);
   void advance();
   FeedCheckRequest requestFor(const ScheduleEntry& entry) const;
   void completeFeed();
   void endFeed();
   void finishRun();
-  void releaseDownloader(Fetch& fetch);
   void abortAll();
+  CheckQueue& queue();
 
   AppPaths paths_;
   mSettings& settings_;
   SchedulerState& state_;
   ScheduleLog log_;
   NewItemsNotifier* notifier_ = nullptr;
-  QNetworkAccessManager* manager_ = nullptr;
-  QNetworkAccessManager* ownManager_ = nullptr;
+  CheckQueue* queue_ = nullptr;
+  std::unique_ptr<CheckQueue> ownQueue_;
   std::function<bool()> isConnected_;
   int timeoutMs_ = kTimeoutMs;
   int lockWaitMs_ = 10000;
@@ -135,14 +133,9 @@ class mScheduler : public QObject {
   bool active_ = false;
   QList<ScheduleEntry> entries_;
   bool explicitEntries_ = false;
-  std::vector<Fetch> fetches_;
-  int concurrency_ = 1;
-  int next_ = 0;          // the next feed to start downloading
-  int current_ = 0;       // the feed whose turn it is
-  int inFlight_ = 0;      // downloads running
-  qint64 heldBytes_ = 0;  // bodies downloaded ahead and not yet processed
+  std::vector<Check> checks_;
+  int current_ = 0;  // the feed whose turn it is
   bool waiting_ = false;
-  QString latestId_;
 };
 
 }  // namespace tidewell

@@ -99,7 +99,9 @@ TEST(ExportCli, TheDocumentRunsNothingAndLoadsOnlyPictures) {
   const Document doc = parse(html);
   EXPECT_TRUE(doc.utf8);
   EXPECT_EQ(doc.csp.toStdString(), ItemExport::kContentSecurityPolicy);
-  EXPECT_EQ(doc.title, item.title);
+  // The title is shown as text: its markup goes, what it says stays.
+  const QString shownTitle = QStringLiteral("Harbour \"news\" [[desc]]");
+  EXPECT_EQ(doc.title, shownTitle);
   for (const QString& element : doc.elements) {
     EXPECT_NE(element, QStringLiteral("script"));
     EXPECT_NE(element, QStringLiteral("iframe"));
@@ -123,7 +125,7 @@ TEST(ExportCli, TheDocumentRunsNothingAndLoadsOnlyPictures) {
   run = runCli(base + QStringList{QStringLiteral("--text"), home.file(QStringLiteral("item.txt"))});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QString text = QString::fromUtf8(home.read(QStringLiteral("item.txt")));
-  EXPECT_TRUE(text.startsWith(item.title));
+  EXPECT_TRUE(text.startsWith(shownTitle));
   EXPECT_TRUE(text.contains(QStringLiteral("Tide tables")));
   EXPECT_TRUE(text.contains(QStringLiteral("07 Sep 2002 00:00:01")));
   EXPECT_FALSE(text.contains(QStringLiteral("SCRIPT RAN")));

@@ -29,10 +29,17 @@ QByteArray fixture(const QString& name) {
 // The items of a feed's expected file, against which the tool's JSON lines are
 // compared (the parse itself is checked in-process by the golden-file test).
 QJsonArray expectedItems(const QString& name) {
-  return QJsonDocument::fromJson(fixture(name + QStringLiteral(".expected.json")))
-      .object()
-      .value(QStringLiteral("items"))
-      .toArray();
+  QJsonArray items = QJsonDocument::fromJson(fixture(name + QStringLiteral(".expected.json")))
+                         .object()
+                         .value(QStringLiteral("items"))
+                         .toArray();
+  // The tool prints the parsed fields; how a title shows is the golden file's own check.
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    QJsonObject item = items[i].toObject();
+    item.remove(QStringLiteral("shownTitle"));
+    items[i] = item;
+  }
+  return items;
 }
 
 // A home without the shipped feeds, subscribed to the RSS 1.0 fixture served
@@ -335,7 +342,7 @@ TEST(FeedCli, ParseHandlesEveryCorpusFeed) {
       QJsonParseError error;
       const QJsonObject object = QJsonDocument::fromJson(line, &error).object();
       ASSERT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
-      EXPECT_EQ(object.size(), 11);
+      EXPECT_EQ(object.size(), 12);
       const QString key = object.value(QStringLiteral("datekey")).toString();
       EXPECT_TRUE(key.isEmpty() || key.size() == 14) << key.toStdString();
     }

@@ -92,31 +92,5 @@ TEST(FeedDates, DateKeyJoinsYearMonthNumberDayAndTime) {
             QString());
 }
 
-TEST(FeedDates, NewerThanLatestRaisesTheLatestId) {
-  struct Case {
-    const char* latest;
-    const char* key;
-    bool isNew;
-    const char* latestAfter;
-  };
-  const Case cases[] = {
-      {"", "20020907000001", true, "20020907000001"},  // blank latest: new
-      {"", "", true, ""},                              // new, latest stays blank
-      {"20020907000001", "20020907000002", true, "20020907000002"},
-      {"20020907000001", "20020907000001", false, "20020907000001"},  // the same second is not new
-      {"20020907000001", "20020906235959", false, "20020907000001"},
-      {"20020907000001", "", false, "20020907000001"},  // no key is never new
-      {"20020907000001", "2002090700000x", false, "20020907000001"},
-      {"  20020907000001 ", "020020907000002", true, "020020907000002"},  // compared as numbers
-      {"damaged", "20020907000001", true, "20020907000001"},              // an unreadable latest id counts as blank
-  };
-  for (const Case& c : cases) {
-    QString latest = QString::fromUtf8(c.latest);
-    SCOPED_TRACE(std::string(c.latest) + " vs " + c.key);
-    EXPECT_EQ(IsNewerThanLatest(QString::fromUtf8(c.key), latest), c.isNew);
-    EXPECT_EQ(latest.trimmed(), QString::fromUtf8(c.latestAfter));
-  }
-}
-
 }  // namespace
 }  // namespace tidewell

@@ -188,8 +188,9 @@ TEST(ViewerFetch, TimeoutThenRetryThenCancel) {
                }});
   test::ScriptedMessages messages;
   messages.answerRetryCancel(true);
+  CheckQueue queue;
   ViewerCheck check(
-      nullptr, [] { return true; }, messages, QStringLiteral("Tidewell"));
+      queue, [] { return true; }, messages, QStringLiteral("Tidewell"));
   QList<bool> executing;
   QObject::connect(&check, &ViewerCheck::executingChanged, [&executing](bool on) { executing.append(on); });
   const auto run = [&check](const FeedCheckRequest& request) {
@@ -206,7 +207,8 @@ TEST(ViewerFetch, TimeoutThenRetryThenCancel) {
 
   FeedCheckResult result = run(request);
   EXPECT_EQ(result.outcome, CheckOutcome::NewItems);
-  EXPECT_EQ(result.download.body, kFeed);
+  // The second attempt's answer was read: its copy is the debug file.
+  EXPECT_EQ(home.read(QStringLiteral("Debug.xml")), kFeed + '\n');
   EXPECT_EQ(calls, 2);
   ASSERT_EQ(messages.entries().size(), 1u);
   EXPECT_EQ(messages.last().kind, test::ScriptedMessages::Kind::RetryCancel);
@@ -236,7 +238,7 @@ TEST(ViewerFetch, TimeoutThenRetryThenCancel) {
   // Offline, Cancel: nothing is sent and no result follows.
   messages.clear();
   ViewerCheck offline(
-      nullptr, [] { return false; }, messages, QStringLiteral("Tidewell"));
+      queue, [] { return false; }, messages, QStringLiteral("Tidewell"));
   const int before = server.hits(QStringLiteral("/huge"));
   EXPECT_FALSE(offline.start(request));
   EXPECT_EQ(messages.titles(), QStringList{QStringLiteral("Working Offline?")});

@@ -9,6 +9,7 @@
 #include "feeds/FeedDates.h"
 #include "feeds/FeedParser.h"
 #include "feeds/FeedValidation.h"
+#include "feeds/ItemTitle.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -25,10 +26,19 @@ namespace {
 using test::TempHome;
 
 QJsonObject itemJson(const FeedItem& item) {
-  return {{"title", item.title},     {"link", item.link},       {"day", item.day},
-          {"month", item.month},     {"year", item.year},       {"time", item.time},
-          {"media", item.media},     {"id", item.id},           {"description", item.description},
-          {"content", item.content}, {"datekey", DateKey(item)}};
+  return {{"title", item.title},
+          {"link", item.link},
+          {"day", item.day},
+          {"month", item.month},
+          {"year", item.year},
+          {"time", item.time},
+          {"media", item.media},
+          {"id", item.id},
+          {"description", item.description},
+          {"content", item.content},
+          {"datekey", DateKey(item)},
+          {"guid", item.guid},
+          {"shownTitle", ItemTitle::text(item.title)}};
 }
 
 QJsonObject parsedJson(const QByteArray& bytes) {

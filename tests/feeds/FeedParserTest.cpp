@@ -2,6 +2,7 @@
 #include "feeds/FeedDates.h"
 #include "feeds/FeedDecoder.h"
 #include "feeds/FeedParser.h"
+#include "feeds/ItemTitle.h"
 #include "feeds/LogSink.h"
 #include "support/ScriptedMessages.h"
 
@@ -230,7 +231,9 @@ TEST(AtomParser, FieldRules) {
   EXPECT_TRUE(result.items[1].id.isEmpty());
   // published wins over updated, in any order.
   EXPECT_EQ(result.items[2].year, QStringLiteral("2008"));
-  EXPECT_EQ(result.items[3].title, QStringLiteral("XY"));
+  // An XHTML title is kept as sent and shown as text.
+  EXPECT_EQ(result.items[3].title, QStringLiteral("X<b>Y</b>"));
+  EXPECT_EQ(ItemTitle::text(result.items[3].title), QStringLiteral("XY"));
 }
 
 TEST(Parsers, FailuresInBothFlavours) {

@@ -86,7 +86,7 @@ class IndexQueryTest : public ::testing::Test {
 
   void store(const QString& feed, const FeedItems& items) {
     const ItemStore s(home.paths().itemStore(feed));
-    ASSERT_TRUE(s.MergeNewItems(items, s.ReadLatestId()).saved);
+    ASSERT_TRUE(s.MergeNewItems(items).saved);
   }
 
   // The titles the index finds, sorted.
@@ -214,7 +214,7 @@ TEST_F(IndexQueryTest, MarksStayAfterTheElementsOlderVersionsRead) {
 TEST(IndexUpgrade, AnOlderIndexIsBuiltAnewSilently) {
   TempHome home;
   const ItemStore s(home.paths().itemStore(kPilot));
-  ASSERT_TRUE(s.MergeNewItems({item(QStringLiteral("Ferry notice"), QStringLiteral("late"))}, QString()).saved);
+  ASSERT_TRUE(s.MergeNewItems({item(QStringLiteral("Ferry notice"), QStringLiteral("late"))}).saved);
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
     db.setDatabaseName(home.file(ItemIndex::fileName()));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ FeedItem item(const QString& title, const QString& body, const QString& day, con
 // Stores items as a check would: the parsed list is newest first.
 void store(const TempHome& home, const QString& feed, const FeedItems& newestFirst) {
   const ItemStore s(home.paths().itemStore(feed));
-  s.MergeNewItems(newestFirst, s.ReadLatestId());
+  s.MergeNewItems(newestFirst);
 }
 
 QStringList titles(const std::vector<ItemHit>& hits) {
@@ -170,6 +171,20 @@ TEST_F(ItemIndexTest, DamagedOrMissingIndexIsRebuilt) {
     EXPECT_EQ(titles(index.search(words(QStringLiteral("ferry")))),
               (QStringList{QStringLiteral("Storm warning"), QStringLiteral("Ferry notice")}));
   }
+  // An index an earlier version wrote is not damaged: it is made anew quietly.
+  for (const char* suffix : {"-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+  home.write(ItemIndex::fileName(), good);
+  {
+    QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+    old.setDatabaseName(path);
+    ASSERT_TRUE(old.open());
+    QSqlQuery downgrade(old);
+    ASSERT_TRUE(downgrade.exec(QStringLiteral("UPDATE meta SET value = '1' WHERE key = 'schema'")));
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+  ItemIndex index(home.paths());
+  EXPECT_EQ(index.open(), ItemIndex::OpenState::Created);
+  EXPECT_EQ(countsOf(index, kHarbour), (FeedCounts{3, 3, 0}));
   EXPECT_EQ(home.read(QStringLiteral("Data/") + kHarbour + QStringLiteral(".fdb")), before);
 }
 

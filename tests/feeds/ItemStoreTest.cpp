@@ -1,5 +1,6 @@
 #include "core/clsMD5.h"
 #include "feeds/FeedDates.h"
+#include "feeds/ItemIdentity.h"
 #include "feeds/ItemStore.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempHome.h"
@@ -91,7 +92,7 @@ TEST_F(ItemStoreTest, BodyAndEnclosureDetailsComeAfterTheKnownElements) {
   FeedItem teaserOnly =
       item(QStringLiteral("Same"), QStringLiteral("http://x/same"), QStringLiteral("08"), QStringLiteral("00:00:01"));
   teaserOnly.content = teaserOnly.description;
-  store().MergeNewItems({teaserOnly, full}, QString());
+  store().MergeNewItems({teaserOnly, full});
 
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_buffer(bytes().constData(), bytes().size()));
@@ -143,7 +144,7 @@ TEST_F(ItemStoreTest, StoreWrittenBeforeBodiesStillLoads) {
   FeedItem fresh =
       item(QStringLiteral("New"), QStringLiteral("http://x/new"), QStringLiteral("08"), QStringLiteral("00:00:00"));
   fresh.content = QStringLiteral("<p>body</p>");
-  EXPECT_EQ(store().MergeNewItems({fresh}, loaded->latestId).added, 1);
+  EXPECT_EQ(store().MergeNewItems({fresh}).added, 1);
   EXPECT_EQ(titles(), (QStringList{QStringLiteral("Old"), QStringLiteral("New")}));
   EXPECT_TRUE(messages.empty());
 }
@@ -157,7 +158,9 @@ TEST_F(ItemStoreTest, ReadMarkChangesOnlyTheStatus) {
   one.content = QStringLiteral("<p>id=\"") + one.id + QStringLiteral("\" status=\"0\"</p>");
   FeedItem twin =
       item(QStringLiteral("Twin"), QStringLiteral("http://x/1"), QStringLiteral("08"), QStringLiteral("00:00:01"));
-  store().MergeNewItems({twin, one}, QString());
+  // Twins come from stores written by earlier versions; a merge keeps one item per link.
+  store().AddItemToStore(one);
+  store().AddItemToStore(twin);
   QByteArray starred = bytes();
   starred.replace("status=\"0\"><title>Twin", "status=\"0\" starred=\"1\"><title>Twin");
   home.write(QStringLiteral("Data/feed.fdb"), starred);
@@ -197,14 +200,14 @@ TEST_F(ItemStoreTest, LatestOnlyStoreHasNoItems) {
   EXPECT_EQ(bytes(), before);
 }
 
-TEST_F(ItemStoreTest, MergeWalksFromTheLastParsedItemAndSavesOnce) {
+TEST_F(ItemStoreTest, MergeStoresUnknownItemsOldestFirstAndSavesOnce) {
   // A feed listed newest first: the new items are stored oldest first.
   const FeedItems parsed = {
       item(QStringLiteral("Newest"), QStringLiteral("http://x/3"), QStringLiteral("09"), QStringLiteral("10:00:00")),
       item(QStringLiteral("Middle"), QStringLiteral("http://x/2"), QStringLiteral("08"), QStringLiteral("10:00:00")),
       item(QStringLiteral("Oldest"), QStringLiteral("http://x/1"), QStringLiteral("07"), QStringLiteral("10:00:00")),
   };
-  MergeResult merged = store().MergeNewItems(parsed, QString());
+  MergeResult merged = store().MergeNewItems(parsed);
   EXPECT_EQ(merged.added, 3);
   EXPECT_TRUE(merged.saved);
   EXPECT_EQ(merged.latestId, QStringLiteral("20020909100000"));
@@ -213,49 +216,37 @@ TEST_F(ItemStoreTest, MergeWalksFromTheLastParsedItemAndSavesOnce) {
 
   // The same download again adds nothing and keeps the latest id; the file is untouched.
   const QByteArray before = bytes();
-  merged = store().MergeNewItems(parsed, store().ReadLatestId());
+  merged = store().MergeNewItems(parsed);
   EXPECT_EQ(merged.added, 0);
   EXPECT_FALSE(merged.saved);
   EXPECT_EQ(bytes(), before);
-
-  // An item of the same second as the latest id is not new; one second later is.
-  const FeedItems next = {
-      item(QStringLiteral("Later"), QStringLiteral("http://x/5"), QStringLiteral("09"), QStringLiteral("10:00:01")),
-      item(QStringLiteral("Same second"), QStringLiteral("http://x/4"), QStringLiteral("09"),
-           QStringLiteral("10:00:00")),
-  };
-  merged = store().MergeNewItems(next, store().ReadLatestId());
-  EXPECT_EQ(merged.added, 1);
-  EXPECT_EQ(merged.addedItems.front().title, QStringLiteral("Later"));
-
-  // Out of order: the walk accepts an item only when it beats every one accepted before it.
-  const FeedItems mixed = {
-      item(QStringLiteral("A"), QStringLiteral("http://y/a"), QStringLiteral("20"), QStringLiteral("00:00:00")),
-      item(QStringLiteral("B"), QStringLiteral("http://y/b"), QStringLiteral("25"), QStringLiteral("00:00:00")),
-      item(QStringLiteral("C"), QStringLiteral("http://y/c"), QStringLiteral("22"), QStringLiteral("00:00:00")),
-  };
-  merged = store().MergeNewItems(mixed, store().ReadLatestId());
-  ASSERT_EQ(merged.added, 2);
-  EXPECT_EQ(merged.addedItems[0].title, QStringLiteral("C"));
-  EXPECT_EQ(merged.addedItems[1].title, QStringLiteral("B"));
-  EXPECT_EQ(store().ReadLatestId(), QStringLiteral("20020925000000"));
 }
 
-// Undated feeds: with a blank latest id every item is new, so each check
-// would store them all again; an item already stored by id is not.
-TEST_F(ItemStoreTest, BlankLatestDoesNotStoreKnownItemsAgain) {
+// Undated items are stored once, sort as the check that first stored them
+// (kept beside them), and a linkless one is known by what it has.
+TEST_F(ItemStoreTest, KnownItemsAreNotStoredAgain) {
+  FeedItem guidOnly = item(QStringLiteral("Guid only"), QString());
+  guidOnly.guid = QStringLiteral("tag:example.org,2026:1");
   const FeedItems undated = {item(QStringLiteral("A"), QStringLiteral("http://u/a")),
                              item(QStringLiteral("B"), QStringLiteral("http://u/b")),
-                             item(QStringLiteral("Twin"), QStringLiteral("http://u/a"))};
-  MergeResult merged = store().MergeNewItems(undated, store().ReadLatestId());
-  EXPECT_EQ(merged.added, 2);  // the twin of A shares its id
-  merged = store().MergeNewItems(undated, store().ReadLatestId());
+                             item(QStringLiteral("Twin"), QStringLiteral("http://u/a")), guidOnly};
+  const QDateTime firstCheck(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC);
+  MergeResult merged = store().MergeNewItems(undated, nullptr, firstCheck);
+  EXPECT_EQ(merged.added, 3);  // the twin of A shares its link
+  merged = store().MergeNewItems(undated, nullptr, firstCheck.addDays(1));
   EXPECT_EQ(merged.added, 0);
+  // The guid-only item changed its title: still the same item.
+  guidOnly.title = QStringLiteral("Guid only, corrected");
   const FeedItems more = {item(QStringLiteral("C"), QStringLiteral("http://u/c")),
-                          item(QStringLiteral("A"), QStringLiteral("http://u/a"))};
-  merged = store().MergeNewItems(more, store().ReadLatestId());
+                          item(QStringLiteral("A"), QStringLiteral("http://u/a")), guidOnly};
+  merged = store().MergeNewItems(more, nullptr, firstCheck.addDays(2));
   EXPECT_EQ(merged.added, 1);
-  EXPECT_EQ(titles(), (QStringList{QStringLiteral("Twin"), QStringLiteral("B"), QStringLiteral("C")}));
+  EXPECT_EQ(titles(), (QStringList{"Guid only", "B", "A", "C"}));
+  const std::optional<StoredItems> loaded = store().LoadStoredItems(messages);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->items[0].seen, QStringLiteral("20261201080000"));
+  EXPECT_EQ(loaded->items[3].seen, QStringLiteral("20261203080000"));
+  EXPECT_TRUE(bytes().contains("key=\"" + ItemIdentity::of(guidOnly).toUtf8() + "\""));
 }
 
 TEST_F(ItemStoreTest, OperationsFindTheExactItem) {
@@ -327,8 +318,7 @@ TEST_F(ItemStoreTest, DamagedOrMissingStoresAreReportedAndLeftAlone) {
     EXPECT_EQ(messages.last().icon, MessageIcon::Exclamation);
     // The merge changes nothing either.
     (void)store().MergeNewItems(
-        {item(QStringLiteral("n"), QStringLiteral("http://n"), QStringLiteral("01"), QStringLiteral("00:00:00"))},
-        QString());
+        {item(QStringLiteral("n"), QStringLiteral("http://n"), QStringLiteral("01"), QStringLiteral("00:00:00"))});
     if (!c.content.isEmpty() && c.content.startsWith("this")) {
       EXPECT_EQ(bytes(), c.content);
     }
@@ -362,12 +352,12 @@ TEST_F(ItemStoreTest, DeeplyNestedStoreIsHandled) {
 
 TEST_F(ItemStoreTest, CacheValidatorsStayAfterTheKnownElements) {
   const CacheValidators validators{"\"v1\"", "Sat, 07 Sep 2002 00:00:01 GMT"};
-  MergeResult merged = store().MergeNewItems({}, QString(), &validators);
+  MergeResult merged = store().MergeNewItems({}, &validators);
   EXPECT_TRUE(merged.saved);
   EXPECT_EQ(store().ReadCacheValidators(), validators);
   merged = store().MergeNewItems(
       {item(QStringLiteral("a"), QStringLiteral("http://a"), QStringLiteral("01"), QStringLiteral("00:00:00"))},
-      QString(), &validators);
+      &validators);
   EXPECT_EQ(merged.added, 1);
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_buffer(bytes().constData(), bytes().size()));

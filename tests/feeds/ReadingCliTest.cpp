@@ -56,7 +56,7 @@ class ReadingCli : public ::testing::Test {
   }
   void merge(const QString& feed, const FeedItems& items) {
     const ItemStore store(home.paths().itemStore(feed));
-    store.MergeNewItems(items, store.ReadLatestId());
+    store.MergeNewItems(items);
   }
   CliRun cli(const QStringList& args) { return runCli(QStringList{QStringLiteral("--home"), home.path()} + args); }
   QJsonObject unread() {

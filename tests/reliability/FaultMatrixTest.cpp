@@ -160,7 +160,7 @@ class FaultMatrix : public ::testing::Test {
     feed.feedId = util::NewFeedID();
     // The store already holds the feed's items, so a fault has something to lose.
     const ParseResult parsed = ParseRssItems(kFeed);
-    ItemStore(home.paths().itemStore(feed.feedId)).MergeNewItems(parsed.items, QString());
+    ItemStore(home.paths().itemStore(feed.feedId)).MergeNewItems(parsed.items);
     settings.scheduleList = {feed};
     EXPECT_TRUE(settings.SaveSchedulerSettings(false).ok());
     before = snapshot(home.path());
@@ -171,8 +171,9 @@ class FaultMatrix : public ::testing::Test {
   // The viewer's check, merging into a store of its own so that the
   // scheduled run after it meets the fixture's store as it was.
   FeedCheckResult viewerCheck(ScriptedMessages& messages, int timeoutMs) {
+    CheckQueue queue(&manager);
     ViewerCheck check(
-        &manager, [] { return true; }, messages, QStringLiteral("Tidewell"));
+        queue, [] { return true; }, messages, QStringLiteral("Tidewell"));
     FeedCheckRequest request;
     request.url = feed.url;
     request.storePath = viewerStore.filePath("viewer.fdb");

@@ -1,9 +1,12 @@
 #include "SchedulerFixture.h"
+#include "core/clsMD5.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLockFile>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <pugixml.hpp>
 
@@ -104,16 +107,21 @@ TEST_F(SchedulerRun, LogRestartsAtItsSizeLimit) {
   }
 }
 
-// Which parsed items a feed's check stores, from the stored latest id.
-TEST_F(SchedulerRun, NewItemsAreThoseNewerThanTheLatestId) {
+// Which parsed items a feed's check stores, and the count it announces: every
+// item not stored yet, whatever its date and its place in the document.
+TEST_F(SchedulerRun, NewItemsAreThoseNotSeenBefore) {
   struct Case {
     const char* name;
-    QString storedLatest;  // "" = no store
+    QByteArray store;  // "" = no store
     std::vector<TestItem> items;
     QString resultLine;
     QStringList stored;
     QString latestAfter;
   };
+  const QByteArray secondStored =
+      "<data><items><item id=\"" + clsMD5().GetMD5(QStringLiteral("http://example.invalid/second")).toUtf8() +
+      "\" status=\"1\"><title>second</title><link>http://example.invalid/second</link>"
+      "<date>2026-Dec-03T08:00:00</date><desc>d</desc><media/></item></items><latest>20261203080000</latest></data>";
   const std::vector<Case> cases = {
       {"three newest first, no store",
        {},
@@ -121,33 +129,34 @@ TEST_F(SchedulerRun, NewItemsAreThoseNewerThanTheLatestId) {
        "    3 New Items found!",
        {"first", "second", "third"},
        "20261204091603"},
-      {"only the newer ones",
-       "20261203080000",
+      {"a store from before: the older item it never kept arrives now",
+       secondStored,
        kThreeNewestFirst,
-       "    1 New Items found!",
-       {"third"},
+       "    2 New Items found!",
+       {"second", "first", "third"},
        "20261204091603"},
-      {"same second is not new",
-       "20261204091603",
-       {{"again", "Fri, 04 Dec 2026 09:16:03 GMT"}, {"older", "Thu, 03 Dec 2026 08:00:00 GMT"}},
-       "    No New Items found!",
+      {"a batch of one date is counted whole",
        {},
-       "20261204091603"},
-      {"walked from the last item: an older one after a newer one is skipped",
+       {{"e", "Fri, 04 Dec 2026 00:00:00 GMT"},
+        {"d", "Fri, 04 Dec 2026 00:00:00 GMT"},
+        {"c", "Fri, 04 Dec 2026 00:00:00 GMT"},
+        {"b", "Fri, 04 Dec 2026 00:00:00 GMT"},
+        {"a", "Fri, 04 Dec 2026 00:00:00 GMT"}},
+       "    5 New Items found!",
+       {"a", "b", "c", "d", "e"},
+       "20261204000000"},
+      {"listed oldest first",
        {},
        {{"older", "Thu, 03 Dec 2026 08:00:00 GMT"}, {"newest", "Fri, 04 Dec 2026 09:16:03 GMT"}},
-       "    1 New Items found!",
-       {"newest"},
+       "    2 New Items found!",
+       {"older", "newest"},
        "20261204091603"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server.route(QStringLiteral("/feed.xml"), {.body = rssFeed(c.items)});
     const ScheduleEntry feed = entry(QStringLiteral("Feed"), server.url(QStringLiteral("/feed.xml")));
-    if (!c.storedLatest.isEmpty()) {
-      home.write(QStringLiteral("Data/") + feed.feedId + QStringLiteral(".fdb"), "<data><items/></data>\r\n");
-      store(feed).UpdateLatestMarker(c.storedLatest);
-    }
+    if (!c.store.isEmpty()) home.write(QStringLiteral("Data/") + feed.feedId + QStringLiteral(".fdb"), c.store);
     QFile::remove(home.file(QStringLiteral("schedule.log")));
     ASSERT_TRUE(scheduler->RunScheduledCheck({feed}));
     const QStringList result =
@@ -155,6 +164,11 @@ TEST_F(SchedulerRun, NewItemsAreThoseNewerThanTheLatestId) {
     EXPECT_EQ(feedBlock(QStringLiteral("Feed")), block(QStringLiteral("Feed"), result));
     EXPECT_EQ(storedTitles(feed), c.stored);
     EXPECT_EQ(store(feed).ReadLatestId(), c.latestAfter);
+    // The next run finds nothing new and announces nothing.
+    QFile::remove(home.file(QStringLiteral("schedule.log")));
+    ASSERT_TRUE(scheduler->RunScheduledCheck({feed}));
+    EXPECT_EQ(feedBlock(QStringLiteral("Feed")),
+              block(QStringLiteral("Feed"), {"    Parsing Feed content ...", "    No New Items found!", "    Done!"}));
   }
 }
 
@@ -355,31 +369,44 @@ TEST_F(SchedulerRun, DownloadsAheadWhileLoggingInListOrder) {
 }
 
 TEST_F(SchedulerRun, NoMoreDownloadsInFlightThanTheConcurrency) {
-  // Two downloads at once. The first two feeds are held at the server: the
-  // first is answered once the second has arrived, so the third request can
-  // only leave after the first was answered (and logged); the second is
-  // answered once the fourth has arrived, so the fourth left while the second
-  // was still out, as soon as the third had been answered.
-  QHash<QString, QString> logAtRequest;
+  // Two downloads at once: every answer is held at the server until the test
+  // lets it go, and each request notes how many had been let go when it
+  // arrived. The third can only leave once one of the first two was answered,
+  // the fourth once two were.
+  QHash<QString, int> releasedAtRequest;
+  int released = 0;
+  int arrived = 0;
   QList<ScheduleEntry> feeds;
   for (int i = 0; i < 4; ++i) {
     const QString name = QStringLiteral("f%1").arg(i + 1);
-    server.route(QStringLiteral("/") + name, {.handler = [&, name, i](const TestHttpServer::Request&) {
-                   logAtRequest.insert(name, logText());
-                   if (name == QLatin1String("f2")) server.release(QStringLiteral("/f1"));
-                   if (name == QLatin1String("f4")) server.release(QStringLiteral("/f2"));
-                   return TestHttpServer::Response{.body = rssFeed(kThreeNewestFirst), .held = i < 2};
+    server.route(QStringLiteral("/") + name, {.handler = [&, name](const TestHttpServer::Request&) {
+                   releasedAtRequest.insert(name, released);
+                   ++arrived;
+                   return TestHttpServer::Response{.body = rssFeed(kThreeNewestFirst), .held = true};
                  }});
     feeds << entry(name, server.url(QStringLiteral("/") + name));
   }
   scheduler->setConcurrency(2);
-  ASSERT_TRUE(scheduler->RunScheduledCheck(feeds));
-  const QString found = QStringLiteral("3 New Items found!");
-  EXPECT_EQ(logAtRequest.value(QStringLiteral("f1")).count(found), 0);
-  EXPECT_EQ(logAtRequest.value(QStringLiteral("f2")).count(found), 0);
-  EXPECT_EQ(logAtRequest.value(QStringLiteral("f3")).count(found), 1);
-  EXPECT_EQ(logAtRequest.value(QStringLiteral("f4")).count(found), 1);
-  EXPECT_EQ(logText().count(found), 4);
+  QSignalSpy finished(scheduler.get(), &mScheduler::finished);
+  ASSERT_TRUE(scheduler->start(feeds));
+  const auto release = [&](const QString& name) {
+    ++released;
+    server.release(QStringLiteral("/") + name);
+  };
+  const auto arrivedAt = [&](int count) { return QTest::qWaitFor([&] { return arrived == count; }); };
+  ASSERT_TRUE(arrivedAt(2));
+  release(QStringLiteral("f1"));
+  ASSERT_TRUE(arrivedAt(3));
+  release(QStringLiteral("f2"));
+  ASSERT_TRUE(arrivedAt(4));
+  release(QStringLiteral("f3"));
+  release(QStringLiteral("f4"));
+  ASSERT_TRUE(!finished.isEmpty() || finished.wait(10000));
+  EXPECT_EQ(releasedAtRequest.value(QStringLiteral("f1")), 0);
+  EXPECT_EQ(releasedAtRequest.value(QStringLiteral("f2")), 0);
+  EXPECT_EQ(releasedAtRequest.value(QStringLiteral("f3")), 1);
+  EXPECT_EQ(releasedAtRequest.value(QStringLiteral("f4")), 2);
+  EXPECT_EQ(logText().count(QStringLiteral("3 New Items found!")), 4);
 }
 
 TEST_F(SchedulerRun, UnchangedFeedAnswers304AndIsNotParsed) {

@@ -4,7 +4,9 @@
 #include "feeddb/mCategories.h"
 #include "feeddb/mFeeds.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 
 namespace tidewell::test {
@@ -66,6 +68,42 @@ TEST_F(SchedulerCli, CheckWithIdsRunsThoseFeedsOfTheDatabase) {
     EXPECT_EQ(refused.out, QByteArray());
   }
   EXPECT_EQ(logText().count(QStringLiteral("Scheduled Check Started")), 1);
+}
+
+// Real feeds that the date rule stored only in part: every item of the first
+// check is stored, and the second check stores nothing again.
+TEST_F(SchedulerCli, CheckStoresEveryItemOfRealFeeds) {
+  const QDir corpus(TempHome::corpusDir());
+  struct Case {
+    const char* file;
+    qint16 type;  // 0 RSS, 1 ATOM
+  };
+  QList<ScheduleEntry> entries;
+  QList<int> parsed;
+  for (const Case& c : {Case{"atom-heise-atom.xml", 1}, Case{"rss2-linux_org_ru.xml", 0}}) {
+    QFile file(corpus.filePath(QString::fromLatin1(c.file)));
+    if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no corpus at " << corpus.path().toStdString();
+    const QByteArray body = file.readAll();
+    const QString path = QLatin1Char('/') + QString::fromLatin1(c.file);
+    server.route(path, {.body = body});
+    entries << entry(QString::fromLatin1(c.file), server.url(path), c.type);
+    const CliRun parse = runCli({QStringLiteral("parse"), file.fileName()});
+    ASSERT_EQ(parse.exitCode, 0) << parse.err.toStdString();
+    parsed << static_cast<int>(parse.out.count('\n'));
+  }
+  schedule(entries);
+  const CliRun run = runCli({QStringLiteral("--home"), home.path(), QStringLiteral("check")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  for (int i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(entries[i].caption.toStdString());
+    ASSERT_GT(parsed[i], 2);
+    EXPECT_EQ(storedTitles(entries[i]).size(), parsed[i]);
+    EXPECT_TRUE(run.out.contains(entries[i].caption.toUtf8() + " -- " + QByteArray::number(parsed[i]) + " New Items"))
+        << run.out.toStdString();
+  }
+  const CliRun again = runCli({QStringLiteral("--home"), home.path(), QStringLiteral("check")});
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_EQ(again.out, QByteArray());
 }
 
 }  // namespace

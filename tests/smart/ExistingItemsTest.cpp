@@ -42,7 +42,7 @@ class ExistingItemsTest : public ::testing::Test {
       // Newest first, as feeds list them.
       for (qsizetype i = 0; i < titles.size(); ++i) items.push_back(item(titles[i], QString::number(20 - i)));
       const ItemStore store(home.paths().itemStore(feed));
-      ASSERT_TRUE(store.MergeNewItems(items, QString()).saved);
+      ASSERT_TRUE(store.MergeNewItems(items).saved);
     }
     index.sync({kGazette, kPilot});
     ASSERT_TRUE(FeedReading(home.paths(), index, messages)

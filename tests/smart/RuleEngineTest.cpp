@@ -116,7 +116,7 @@ class RulesAtMerge : public ::testing::Test {
       ++calls;
       return decide(it);
     });
-    return store.MergeNewItems(parsed, store.ReadLatestId());
+    return store.MergeNewItems(parsed);
   }
   QString path() const { return home.file(QStringLiteral("Data/radio.fdb")); }
   std::vector<StoredItem> stored() {

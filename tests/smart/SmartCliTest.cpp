@@ -50,7 +50,7 @@ class SmartCli : public ::testing::Test {
   }
   void merge(const QString& feed, const FeedItems& items) {
     const ItemStore store(home.paths().itemStore(feed));
-    ASSERT_TRUE(store.MergeNewItems(items, store.ReadLatestId()).saved);
+    ASSERT_TRUE(store.MergeNewItems(items).saved);
   }
   CliRun cli(const QStringList& args) { return runCli(QStringList{QStringLiteral("--home"), home.path()} + args); }
   // The titles of JSON lines, in their order.

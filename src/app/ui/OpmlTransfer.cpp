@@ -51,8 +51,7 @@ bool OpmlTransfer::importOpml() {
     return false;
   }
 
-  importer_->setNetworkManager(platform_.network());
-  importer_->setConcurrency(context_.settings.downloadConcurrency);
+  importer_->setCheckQueue(&context_.checks);
   importer_->setConnectivityTest([this] { return platform_.isConnected(); });
   auto* progress = new QProgressDialog(text("MSG_DSK_OPML_CHECKING"), text("MSG_DSK_CANCEL"), 0, 0, &window_);
   progress_ = progress;

@@ -8,14 +8,15 @@
 #include "feeddb/ui/CategoryTreeWidget.h"
 #include "feeddb/ui/TreeCounts.h"
 #include "feeddb/ui/TreeIcons.h"
-#include "feeds/FeedReading.h"
 #include "feeds/ItemIndex.h"
+#include "feeds/ItemStore.h"
 #include "feeds/ui/ViewerReading.h"
 #include "feeds/ui/frmViewFeed.h"
 #include "scheduler/mScheduler.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,8 @@
 #include <QMdiSubWindow>
 #include <QSplitter>
 #include <QTreeWidget>
+
+#include <memory>
 
 namespace tidewell {
 
@@ -87,6 +90,12 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
     }
   });
   connect(&window_.scheduler(), &mScheduler::feedChecked, icons_, &TreeIcons::feedChecked);
+  // An open window shows what a check stored at once, scheduled or not.
+  connect(&window_.scheduler(), &mScheduler::itemsStored, this, [this](const QString& feedId) {
+    for (frmViewFeed* viewer : window_.viewers()) {
+      if (viewer->FeedID() == feedId) viewer->reading().reloadStored();
+    }
+  });
   connect(&window_.scheduler(), &mScheduler::finished, this, [this] {
     if (updating_) {
       updateFinished();
@@ -119,11 +128,24 @@ void ReadingController::viewerOpened(frmViewFeed& viewer) {
 }
 
 void ReadingController::markRead(const QStringList& feedIds) {
-  FeedReading(context_.paths, context_.itemIndex, context_.messages).MarkAllRead(feedIds);
   for (frmViewFeed* viewer : window_.viewers()) {
-    if (feedIds.contains(viewer->FeedID())) viewer->reading().markAllRead();
+    if (feedIds.contains(viewer->FeedID())) viewer->reading().showAllRead();
   }
-  counts_->refresh();
+  // Each store is written beside the window, after what was asked of it
+  // before; the counts follow once the last is written.
+  auto left = std::make_shared<int>(static_cast<int>(feedIds.size()));
+  for (const QString& id : feedIds) {
+    const ItemStore store(context_.paths.itemStore(id));
+    context_.checks.runOnStore(
+        store.path(), this,
+        [store] {
+          // A feed that has never stored an item has nothing to mark.
+          if (QFileInfo::exists(store.path())) (void)store.SetAllStatus(true);
+        },
+        [this, left] {
+          if (--*left == 0) counts_->refresh();
+        });
+  }
 }
 
 void ReadingController::markSelectedNodeRead() {

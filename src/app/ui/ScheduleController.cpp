@@ -17,8 +17,10 @@ ScheduleController::ScheduleController(AppContext& context, Platform& platform, 
       executeNow_(executeNow),
       statusPanel_(statusPanel),
       scheduler_(context.paths, context.settings, context.scheduler) {
-  scheduler_.setNetworkManager(platform.network());
+  // The window's checks ask the platform whether the network is there.
+  scheduler_.setCheckQueue(&context.checks);
   scheduler_.setConnectivityTest([&platform] { return platform.isConnected(); });
+  context.checks.setConnectivityTest([&platform] { return platform.isConnected(); });
   scheduler_.setNotifier(notifier);
   // The run goes on beside everything else; its end gives the window back.
   connect(&scheduler_, &mScheduler::finished, this, &ScheduleController::scheduleEnded);
@@ -30,6 +32,11 @@ ScheduleController::ScheduleController(AppContext& context, Platform& platform, 
   connect(&timer_, &ScheduleTimer::stopped, this, [this] {
     writeLog(ScheduleTimer::stoppedLogText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)));
   });
+}
+
+ScheduleController::~ScheduleController() {
+  // The platform asked goes with the window; the queue stays with the program.
+  context_.checks.setConnectivityTest({});
 }
 
 void ScheduleController::EnableSchedule(bool reload) {

@@ -22,9 +22,10 @@ class ScheduleController : public QObject {
   Q_OBJECT
 
  public:
-  // The run downloads through the platform's network, after its connectivity test.
+  // The run checks through the program's queue, after the platform's connectivity test.
   ScheduleController(AppContext& context, Platform& platform, NewItemsNotifier* notifier, QAction& executeNow,
                      QLabel& statusPanel, QObject* parent = nullptr);
+  ~ScheduleController() override;
 
   // Re-arms the timer from the scheduler settings (read again from
   // AppCfg.cfg with reload).

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTreeWidgetItemIterator>
 
+#include <utility>
+
 namespace tidewell {
 
 TreeCounts::TreeCounts(AppContext& context, CategoryTreeWidget& tree) : QObject(&tree), context_(context), tree_(tree) {
@@ -20,23 +22,11 @@ TreeCounts::TreeCounts(AppContext& context, CategoryTreeWidget& tree) : QObject(
   watcher_.addPath(context_.paths.dataFolder());
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle_.start(); });
   connect(&tree_, &CategoryTreeWidget::reloaded, this, &TreeCounts::refresh);
-  step_.setInterval(0);
-  connect(&step_, &QTimer::timeout, this, [this] {
-    constexpr int kFeedsPerStep = 8;
-    for (int i = 0; i < kFeedsPerStep && !pending_.isEmpty(); ++i) context_.itemIndex.refresh(pending_.takeFirst());
-    if (pending_.isEmpty()) {
-      step_.stop();
-      refresh();  // and forget what the tree no longer has
-      return;
-    }
-    apply();
-  });
 }
 
 void TreeCounts::refreshInSteps() {
-  pending_ = feedIds();
   apply();
-  step_.start();
+  refresh();
 }
 
 QStringList TreeCounts::feedIds() const {
@@ -49,14 +39,36 @@ QStringList TreeCounts::feedIds() const {
 
 void TreeCounts::refresh() {
   settle_.stop();
-  if (step_.isActive()) return;  // the steps end with a refresh
-  context_.itemIndex.sync(feedIds());
-  apply();
+  if (running_) {
+    again_ = true;
+    return;
+  }
+  running_ = true;
+  context_.itemIndex.syncLater(feedIds(), this, [this] { finished(); });
 }
 
 void TreeCounts::refreshFeed(const QString& feedId) {
-  context_.itemIndex.refresh(feedId);
+  if (running_) {
+    if (!feedsAgain_.contains(feedId)) feedsAgain_ << feedId;
+    return;
+  }
+  running_ = true;
+  context_.itemIndex.refreshLater({feedId}, this, [this] { finished(); });
+}
+
+// One piece of index work is over: its counts show, and what came in
+// meanwhile is asked for in one go.
+void TreeCounts::finished() {
+  running_ = false;
   apply();
+  if (again_) {
+    again_ = false;
+    feedsAgain_.clear();
+    refresh();
+  } else if (!feedsAgain_.isEmpty()) {
+    running_ = true;
+    context_.itemIndex.refreshLater(std::exchange(feedsAgain_, {}), this, [this] { finished(); });
+  }
 }
 
 void TreeCounts::ensureStarredNode() {

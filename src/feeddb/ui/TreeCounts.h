@@ -13,7 +13,9 @@ class CategoryTreeWidget;
 // Keeps the tree's unread counts and its Starred node in step with the item
 // stores through the item index: on start, after every rebuild of the tree,
 // when a window reports a change, and when any store in Data/ is written
-// (a scheduled check, another program), shortly after the last write.
+// (a scheduled check, another program), shortly after the last write. The
+// stores are read on the index's own thread; the window only shows the
+// counts it gets back.
 class TreeCounts : public QObject {
   Q_OBJECT
 
@@ -24,10 +26,11 @@ class TreeCounts : public QObject {
 
   // Reads the changed stores of every feed of the tree and shows the counts.
   void refresh();
-  // The same for an index that has yet to be built: a few feeds per turn of
-  // the event loop, so the window answers while the counts fill in.
+  // The same for an index that has yet to be built (the counts show as the
+  // stores are read).
   void refreshInSteps();
-  bool building() const { return !pending_.isEmpty(); }
+  // The counts are not yet what the stores hold.
+  bool building() const { return running_ || again_; }
   // One feed changed (its viewer wrote it): only its store is compared.
   void refreshFeed(const QString& feedId);
 
@@ -41,13 +44,15 @@ class TreeCounts : public QObject {
  private:
   void apply();
   void ensureStarredNode();
+  void finished();
 
   AppContext& context_;
   CategoryTreeWidget& tree_;
   QFileSystemWatcher watcher_;
   QTimer settle_;
-  QTimer step_;
-  QStringList pending_;
+  bool running_ = false;    // a sync is on the index's thread
+  bool again_ = false;      // and the whole tree is to be compared once more after it
+  QStringList feedsAgain_;  // or these feeds
   int starred_ = 0;
 };
 

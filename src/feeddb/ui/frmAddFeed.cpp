@@ -261,7 +261,7 @@ void frmAddFeed::validate() {
   request.debugXmlPath = context_.paths.debugXml();
   request.timeoutMs = validationTimeoutMs;
   request.isConnected = [this] { return platform_.isConnected(); };
-  request.manager = platform_.network();
+  request.queue = &context_.checks;
   request.chooseFeed = [this](const QList<DiscoveredFeed>& feeds) { return chooseFeed(feeds); };
   validator_->start(request);
 }

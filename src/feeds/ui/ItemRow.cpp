@@ -4,6 +4,7 @@
 #include "feeds/FeedDates.h"
 #include "feeds/FeedItem.h"
 #include "feeds/ItemStore.h"
+#include "feeds/ItemTitle.h"
 #include "feeds/ui/frmViewFeed.h"
 
 #include <QCollator>
@@ -38,7 +39,7 @@ QString shownDate(const FeedItem& date, const QString& time) {
 
 ItemRow* ItemRow::fromStored(const StoredItem& item) {
   auto* row = new ItemRow;
-  row->setText(frmViewFeed::ColTitle, item.title);
+  row->setText(frmViewFeed::ColTitle, ItemTitle::text(item.title));
   row->setData(frmViewFeed::ColTitle, frmViewFeed::TagRole, item.link);
   row->setData(frmViewFeed::ColTitle, frmViewFeed::MediaRole, item.media);
   row->setData(frmViewFeed::ColTitle, frmViewFeed::IdRole, item.id);
@@ -50,17 +51,20 @@ ItemRow* ItemRow::fromStored(const StoredItem& item) {
   if (!time.isEmpty()) {
     row->setText(frmViewFeed::ColPublished, shownDate(date, time));
     row->setText(frmViewFeed::ColDateSort, DateKey(date.day, date.month, date.year, date.time));
+  } else {
+    // Undated items sort as the moment they were first stored.
+    row->setText(frmViewFeed::ColDateSort, item.seen);
   }
   return row;
 }
 
 ItemRow* ItemRow::fromNew(const FeedItem& item, int occurrence, const QString& noDate) {
   auto* row = new ItemRow;
-  row->setText(frmViewFeed::ColTitle, item.title);
+  row->setText(frmViewFeed::ColTitle, ItemTitle::text(item.title));
   const QString time = longTime(item.time);
   if (!item.hasDate() || time.isEmpty()) {
     row->setText(frmViewFeed::ColPublished, noDate);
-    row->setText(frmViewFeed::ColDateSort, QStringLiteral("0"));
+    row->setText(frmViewFeed::ColDateSort, item.seen.isEmpty() ? QStringLiteral("0") : item.seen);
   } else {
     row->setText(frmViewFeed::ColPublished, shownDate(item, time));
     row->setText(frmViewFeed::ColDateSort, DateKey(item));

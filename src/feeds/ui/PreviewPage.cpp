@@ -1,6 +1,7 @@
 #include "feeds/ui/PreviewPage.h"
 
 #include "feeds/HtmlSanitizer.h"
+#include "feeds/ItemTitle.h"
 #include "feeds/LinkPolicy.h"
 
 #include <QRegularExpression>
@@ -23,7 +24,7 @@ QString PreviewPage::fill(const QString& templateText, const FeedItem& item, con
   description.replace(QChar(10), QStringLiteral("\r\n"));
 
   const std::array<std::pair<QLatin1String, QString>, 6> values = {{
-      {QLatin1String("[[title]]"), item.title.toHtmlEscaped()},
+      {QLatin1String("[[title]]"), ItemTitle::text(item.title).toHtmlEscaped()},
       {QLatin1String("[[link]]"), link ? link->toString(QUrl::FullyEncoded).toHtmlEscaped() : QString()},
       {QLatin1String("[[app]]"), appName.toHtmlEscaped()},
       {QLatin1String("[[desc]]"), description},

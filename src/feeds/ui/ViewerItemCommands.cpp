@@ -7,6 +7,7 @@
 #include "feeds/ExportFileName.h"
 #include "feeds/ItemExport.h"
 #include "feeds/ItemStore.h"
+#include "feeds/ItemTitle.h"
 #include "feeds/LinkPolicy.h"
 #include "feeds/ui/EnclosureSaver.h"
 #include "feeds/ui/PreviewBrowser.h"
@@ -93,7 +94,8 @@ void ViewerItemCommands::exportPreview(bool html) {
   QString folder = context_.userStore.userValue(kSettings, kExportFolderKey, QString());
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
   const QString path = context_.messages.saveFileName(
-      QStringLiteral("Save As ..."), QDir(folder).filePath(SuggestExportFileName(shown.title, extension)),
+      QStringLiteral("Save As ..."),
+      QDir(folder).filePath(SuggestExportFileName(ItemTitle::text(shown.title), extension)),
       html ? QStringLiteral("HTML Files (*.htm *.html)") : QStringLiteral("Text Files (*.txt)"));
   if (util::IsBlank(path)) return;
   QString target = path;
@@ -132,7 +134,7 @@ void ViewerItemCommands::sendSelectedByEmail() {
                                   QStringLiteral("Error!"), MessageIcon::Exclamation);
     return;
   }
-  host_.sendItemByEmail(viewer_.feedCaption_, viewer_.currentItem_.title,
+  host_.sendItemByEmail(viewer_.feedCaption_, ItemTitle::text(viewer_.currentItem_.title),
                         viewer_.currentItem_.media.isEmpty() ? viewer_.currentItem_.link : viewer_.currentItem_.media,
                         viewer_.currentItem_.body());
 }

@@ -1,8 +1,8 @@
 #include "feeds/ui/ViewerReading.h"
 
 #include "app/AppContext.h"
+#include "core/DeferredMessages.h"
 #include "core/ui/StarIcon.h"
-#include "feeds/FeedReading.h"
 #include "feeds/ItemIndex.h"
 #include "feeds/ui/PreviewBrowser.h"
 #include "feeds/ui/ViewerHost.h"
@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <optional>
 
 namespace tidewell {
@@ -37,7 +38,15 @@ bool isUnread(const QTreeWidgetItem* row) { return row->data(frmViewFeed::ColTit
 }  // namespace
 
 ViewerReading::ViewerReading(frmViewFeed& viewer, AppContext& context, ViewerHost& host)
-    : QObject(&viewer), viewer_(viewer), context_(context), host_(host) {}
+    : QObject(&viewer), viewer_(viewer), context_(context), host_(host) {
+  // Items stored by another check while this window loaded were not in the
+  // list it read and are not new to its own check either.
+  connect(&viewer_, &frmViewFeed::checkFinished, this, [this] {
+    if (!reloadPending_) return;
+    reloadPending_ = false;
+    reloadStored();
+  });
+}
 
 QWidget* ViewerReading::wrapList(QTreeWidget* list) {
   auto* box = new QWidget(&viewer_);
@@ -102,31 +111,70 @@ bool ViewerReading::consumeFollowed(const QTreeWidgetItem* row) {
   return was;
 }
 
+void ViewerReading::writeLater(std::function<bool(const ItemStore&, UserMessages&)> change,
+                               std::function<void()> undo) {
+  const ItemStore store(viewer_.itemStorePath());
+  auto told = std::make_shared<DeferredMessages>();
+  auto written = std::make_shared<bool>(false);
+  context_.checks.runOnStore(
+      store.path(), this, [store, change = std::move(change), told, written] { *written = change(store, *told); },
+      [this, told, written, undo = std::move(undo)] {
+        told->replayTo(context_.messages);
+        if (!*written && undo) undo();
+        changed();
+      });
+}
+
+// The rows show a change at once; the store is written beside the window,
+// in order with every other change of it, and a change it refuses is undone.
 void ViewerReading::toggleStar(QTreeWidgetItem* row) {
   if (!row) return;
   const bool starred = !row->data(frmViewFeed::ColTitle, frmViewFeed::StarRole).toBool();
-  FeedReading reading(context_.paths, context_.itemIndex, context_.messages);
-  if (!reading.SetStarred(viewer_.FeedID(), refOf(row), starred)) return;
+  const ItemRef ref = refOf(row);
   row->setData(frmViewFeed::ColTitle, frmViewFeed::StarRole, starred);
   decorate(row);
-  changed();
+  writeLater(
+      [ref, starred](const ItemStore& store, UserMessages& told) {
+        return store.ItemOperation(ref, starred ? QStringLiteral("star") : QStringLiteral("unstar"), false, told);
+      },
+      [this, ref, starred] {
+        if (QTreeWidgetItem* again = rowOf(ref)) {
+          again->setData(frmViewFeed::ColTitle, frmViewFeed::StarRole, !starred);
+          decorate(again);
+        }
+      });
 }
 
 void ViewerReading::markAllRead() {
-  FeedReading reading(context_.paths, context_.itemIndex, context_.messages);
-  if (reading.MarkAllRead({viewer_.FeedID()}) < 0) return;
+  showAllRead();
+  writeLater([](const ItemStore& store, UserMessages&) { return store.SetAllStatus(true) >= 0; },
+             [this] { reloadStored(); });
+}
+
+void ViewerReading::showAllRead() {
   QTreeWidget* list = viewer_.lstItems();
   for (int i = 0; i < list->topLevelItemCount(); ++i) viewer_.setRowRead(list->topLevelItem(i), true);
-  changed();
 }
 
 void ViewerReading::markSelectedUnread() {
   QTreeWidgetItem* row = viewer_.selectedRow();
   if (!row) return;
-  FeedReading reading(context_.paths, context_.itemIndex, context_.messages);
-  if (!reading.SetRead(viewer_.FeedID(), refOf(row), false)) return;
+  const ItemRef ref = refOf(row);
   viewer_.setRowRead(row, false);
-  changed();
+  writeLater([ref](const ItemStore& store,
+                   UserMessages& told) { return store.ItemOperation(ref, QStringLiteral("unread"), false, told); },
+             [this, ref] {
+               if (QTreeWidgetItem* again = rowOf(ref)) viewer_.setRowRead(again, true);
+             });
+}
+
+QTreeWidgetItem* ViewerReading::rowOf(const ItemRef& ref) const {
+  QTreeWidget* list = viewer_.lstItems();
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    const ItemRef other = refOf(list->topLevelItem(i));
+    if (other.id == ref.id && other.occurrence == ref.occurrence) return list->topLevelItem(i);
+  }
+  return nullptr;
 }
 
 QTreeWidgetItem* ViewerReading::nextUnreadFrom(QTreeWidgetItem* start, bool includeStart) const {
@@ -182,7 +230,10 @@ bool ViewerReading::selectItem(const ItemRef& item) {
 }
 
 void ViewerReading::reloadStored() {
-  if (viewer_.loading_ || viewer_.stillExecuting_) return;
+  if (viewer_.loading_ || viewer_.stillExecuting_) {
+    reloadPending_ = true;
+    return;
+  }
   QTreeWidgetItem* selected = viewer_.selectedRow();
   const std::optional<ItemRef> keep = selected ? std::optional<ItemRef>(refOf(selected)) : std::nullopt;
   QTreeWidget* list = viewer_.lstItems();

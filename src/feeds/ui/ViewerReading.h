@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -45,6 +46,8 @@ class ViewerReading : public QObject {
 
   void toggleStar(QTreeWidgetItem* row);
   void markAllRead();
+  // Shows every row read (the store was marked by someone else).
+  void showAllRead();
   void markSelectedUnread();
   // The next unread row below the selection (or from the top); false when
   // there is none. With acrossFeeds the host is asked for the next feed.
@@ -75,6 +78,10 @@ class ViewerReading : public QObject {
  private:
   void followSelection(QTreeWidgetItem* current);
   void changed();
+  // Writes a change to the feed's store through the check queue; undo
+  // follows when the store refused it.
+  void writeLater(std::function<bool(const ItemStore&, UserMessages&)> change, std::function<void()> undo);
+  QTreeWidgetItem* rowOf(const ItemRef& ref) const;
   QTreeWidgetItem* nextUnreadFrom(QTreeWidgetItem* start, bool includeStart) const;
 
   frmViewFeed& viewer_;
@@ -86,6 +93,7 @@ class ViewerReading : public QObject {
   QPointer<QWidget> viewport_;
   const QTreeWidgetItem* followed_ = nullptr;
   bool firstUnreadPending_ = false;
+  bool reloadPending_ = false;
   std::optional<ItemRef> itemPending_;
 };
 

@@ -1,6 +1,7 @@
 #include "feeds/ui/frmViewFeed.h"
 
 #include "app/AppContext.h"
+#include "core/DeferredMessages.h"
 #include "core/Utilities.h"
 #include "core/ui/Platform.h"
 #include "feeds/FeedFetch.h"
@@ -24,6 +25,9 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace tidewell {
 
@@ -186,7 +190,7 @@ void frmViewFeed::LoadFeedData(bool loadStored) {
 
   if (check_ == nullptr) {
     const auto connected = [this] { return platform_.isConnected(); };
-    check_ = new ViewerCheck(platform_.network(), connected, context_.messages, context_.identity.programName, this);
+    check_ = new ViewerCheck(context_.checks, connected, context_.messages, context_.identity.programName, this);
     connect(check_, &ViewerCheck::executingChanged, this, [this](bool executing) { stillExecuting_ = executing; });
     connect(check_, &ViewerCheck::parsing, this, [this] { setCaption(feedCaption_ + text("MSG_WND_PARSING")); });
     connect(check_, &ViewerCheck::finished, this, &frmViewFeed::onChecked);
@@ -212,9 +216,6 @@ void frmViewFeed::onChecked(const FeedCheckResult& result) {
   // A download that was cancelled or already reported has had its one
   // message, and what an earlier check left stays as it was.
   if (!result.answered()) return endLoad(plainCaption());
-  feedData_ = result.download.body;
-  feedCharset_ = result.download.charset;
-  feedBase_ = result.base;
   if (result.parsed()) {
     setCaption(feedCaption_ + text("MSG_WND_UPDATING"));
     if (result.stored()) {
@@ -253,8 +254,6 @@ void frmViewFeed::LoadStoredItems() {
     stillExecuting_ = false;
     return;
   }
-  if (!stored->latestId.isEmpty()) latestId_ = stored->latestId;
-
   QList<QTreeWidgetItem*> rows;
   rows.reserve(static_cast<qsizetype>(stored->items.size()));
   for (const StoredItem& item : stored->items) {
@@ -265,6 +264,9 @@ void frmViewFeed::LoadStoredItems() {
     reading_->decorate(row);
     rows.append(row);
   }
+  // Newest stored last: listed first, so items of one date keep the feed's
+  // order through the (stable) sort by date.
+  std::reverse(rows.begin(), rows.end());
   list_->addTopLevelItems(rows);
   applySort();
   if (list_->topLevelItemCount() > 0) list_->scrollToItem(list_->topLevelItem(0));
@@ -280,10 +282,7 @@ void frmViewFeed::AddNewItemsToList(const MergeResult& merged) {
     sortOrder_ = Qt::DescendingOrder;
     LoadStoredItems();
     hasNewItems_ = merged.added > 0;
-    if (merged.added > 0) {
-      latestId_ = merged.latestId;
-      emit itemsChanged(feedId_);
-    }
+    if (merged.added > 0) emit itemsChanged(feedId_);
     return;
   }
   QList<QTreeWidgetItem*> rows;
@@ -303,7 +302,6 @@ void frmViewFeed::AddNewItemsToList(const MergeResult& merged) {
   list_->insertTopLevelItems(0, rows);
   if (merged.added > 0) {
     hasNewItems_ = true;
-    latestId_ = merged.latestId;
     emit itemsChanged(feedId_);
   }
   sortColumn_ = ColDateSort;
@@ -410,17 +408,17 @@ void frmViewFeed::ShowItemPreview() {
   // The feed's own choice, else the application's.
   preview_->setRemotePictures(ownPictures_.value_or(context_.settings.remotePictures != 0));
   preview_->Navigate2(pageFile);
-  // Saving a large store takes longer than showing the item: the read mark
-  // is written once the preview is on screen, before any later command.
+  // The read mark is written beside the window, after every earlier change
+  // of the store and before any later one.
   if (unread) {
     const ItemStore store(itemStorePath());
-    QMetaObject::invokeMethod(
-        this,
-        [this, store, ref] {
-          store.ItemOperation(ref, QStringLiteral("read"), false, context_.messages);
+    auto told = std::make_shared<DeferredMessages>();
+    context_.checks.runOnStore(
+        store.path(), this, [store, ref, told] { store.ItemOperation(ref, QStringLiteral("read"), false, *told); },
+        [this, told] {
+          told->replayTo(context_.messages);
           emit itemsChanged(feedId_);
-        },
-        Qt::QueuedConnection);
+        });
   }
 }
 

@@ -56,7 +56,6 @@ class frmViewFeed : public QWidget {
   qint16 FeedType() const { return feedType_; }
   bool CheckForNewItems() const { return checkForNewItems_; }
   void setCheckForNewItems(bool check) { checkForNewItems_ = check; }
-  const QByteArray& FeedData() const { return feedData_; }
   bool StillExecuting() const { return stillExecuting_; }
   bool HasNewItems() const { return hasNewItems_; }
   const FeedItem& currentItem() const { return currentItem_; }
@@ -150,16 +149,12 @@ class frmViewFeed : public QWidget {
   QString feedCaption_;
   qint16 feedType_ = 0;
   bool checkForNewItems_ = false;
-  QByteArray feedData_;
-  QString feedCharset_;
-  QUrl feedBase_;                    // where feedData_ came from (after redirects)
   std::optional<bool> ownPictures_;  // the feed's own remote pictures choice
   bool stillExecuting_ = false;
   bool hasNewItems_ = false;
   bool loading_ = false;
   bool forced_ = false;
   bool shownOnce_ = false;
-  QString latestId_;
   FeedItem currentItem_;
   // How many stored items carry each id, so a new row knows its position.
   QHash<QString, int> idCounts_;

@@ -93,7 +93,7 @@ struct Harness {
   }
   void merge(const QString& feed, const FeedItems& items) {
     const ItemStore store(home.paths().itemStore(feed));
-    store.MergeNewItems(items, store.ReadLatestId());
+    store.MergeNewItems(items);
   }
   CategoryTreeWidget* tree() const { return window->tvCategories(); }
   QString shown(const QString& key) const {
@@ -220,7 +220,23 @@ class ReadingWindowsTest : public QObject {
     QVERIFY(h.window->reading()->updating());
     QTRY_VERIFY(!h.window->reading()->updating());
     QCOMPARE(viewer->lstItems()->topLevelItemCount(), 3);
-    QCOMPARE(h.shown(kGadget), QStringLiteral("Gadget Weekly (3)"));
+    QTRY_COMPARE(h.shown(kGadget), QStringLiteral("Gadget Weekly (3)"));
+
+    // A scheduled check while the viewer is open: the viewer lists what it
+    // stored at once, an item dated before the last check included.
+    viewer->lstItems()->setCurrentItem(h.rowTitled(viewer, QStringLiteral("Phone")));
+    server.route(QStringLiteral("/gadgets.xml"),
+                 {.body = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>G</title>"
+                          "<item><title>Watch</title><link>http://example.org/watch</link>"
+                          "<pubDate>Tue, 03 Feb 2026 09:00:00 GMT</pubDate><description>d</description></item>"
+                          "<item><title>Tablet</title><link>http://example.org/tablet</link>"
+                          "<pubDate>Sat, 31 Jan 2026 09:00:00 GMT</pubDate><description>d</description></item>"
+                          "</channel></rss>"});
+    QVERIFY(h.window->scheduler().RunScheduledCheck({entry}));
+    QCOMPARE(Harness::visibleTitles(viewer), (QStringList{"Watch", "Phone", "Laptop", "Tablet"}));
+    QCOMPARE(viewer->lstItems()->currentItem()->text(frmViewFeed::ColTitle), QStringLiteral("Phone"));
+    // Phone was read when it was selected: Watch, Laptop and Tablet are unread.
+    QTRY_COMPARE(h.shown(kGadget), QStringLiteral("Gadget Weekly (3)"));
   }
 
   // A checked feed without an icon gets its site's, whichever check it was:
@@ -269,7 +285,8 @@ class ReadingWindowsTest : public QObject {
     QTreeWidgetItem* harbour = h.category(QStringLiteral("Harbour"));
     h.tree()->setCurrentItem(harbour);
     h.window->reading()->menus().mnuCatMarkRead->trigger();
-    QCOMPARE(h.shown(CategoryTreeWidget::keyOf(harbour)), QStringLiteral("Harbour"));
+    // The stores are written beside the window; the counts follow.
+    QTRY_COMPARE(h.shown(CategoryTreeWidget::keyOf(harbour)), QStringLiteral("Harbour"));
     QVERIFY(!h.bold(CategoryTreeWidget::keyOf(harbour)));
     QCOMPARE(h.shown(kGazette), QStringLiteral("Coastal Gazette"));
     QCOMPARE(h.shown(kTide), QStringLiteral("Tide Talk"));

@@ -1,4 +1,5 @@
 #include "app/AppContext.h"
+#include "core/clsMD5.h"
 #include "feeds/ItemStore.h"
 #include "feeds/ui/EnclosureSaver.h"
 #include "feeds/ui/PreviewBrowser.h"
@@ -143,23 +144,41 @@ class FeedViewerTest : public QObject {
     Harness h;
     h.viewer->setFeedURL(server.url(QStringLiteral("/feed.xml")).toString());
     QVERIFY(test::loadFeedAndWait(*h.viewer, true));
-    QCOMPARE(h.titles(), (QStringList{"Beta", "Gamma", "Alpha"}));
-    QCOMPARE(h.row(2)->text(frmViewFeed::ColPublished), QStringLiteral("No Date Info Provided"));
-    QCOMPARE(h.row(2)->text(frmViewFeed::ColDateSort), QStringLiteral("0"));
+    // The undated item is stored too, and sorts as the moment it was first seen.
+    QCOMPARE(h.titles(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    QCOMPARE(h.row(0)->text(frmViewFeed::ColPublished), QStringLiteral("No Date Info Provided"));
+    const QString seen = h.row(0)->text(frmViewFeed::ColDateSort);
+    QCOMPARE(seen.size(), 14);
+    QCOMPARE(h.stored()->items.size(), size_t(3));
+    QCOMPARE(h.stored()->items.back().seen, seen);
 
     // Clicking "Published On" twice: ascending, then descending by date key.
     h.viewer->sortByHeader(frmViewFeed::ColPublished);
-    QCOMPARE(h.titles(), (QStringList{"Alpha", "Gamma", "Beta"}));
+    QCOMPARE(h.titles(), (QStringList{"Gamma", "Beta", "Alpha"}));
     h.viewer->sortByHeader(frmViewFeed::ColPublished);
-    QCOMPARE(h.titles(), (QStringList{"Beta", "Gamma", "Alpha"}));
+    QCOMPARE(h.titles(), (QStringList{"Alpha", "Beta", "Gamma"}));
     h.viewer->sortByHeader(frmViewFeed::ColTitle);
     QCOMPARE(h.titles(), (QStringList{"Alpha", "Beta", "Gamma"}));
 
-    // Reopened, the stored undated item shows no date at all.
+    // Reopened, the stored undated item shows no date and keeps its place.
     h.viewer->setCheckForNewItems(false);
     QVERIFY(test::loadFeedAndWait(*h.viewer, true));
-    QTreeWidgetItem* alpha = h.row(h.titles().indexOf(QStringLiteral("Alpha")));
-    QCOMPARE(alpha->text(frmViewFeed::ColPublished), QString());
+    QVERIFY(h.viewer->ucPreview()->isBlank());
+    QCOMPARE(h.titles(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    QVERIFY(h.row(0)->text(frmViewFeed::ColPublished).isEmpty());
+    QCOMPARE(h.row(0)->text(frmViewFeed::ColDateSort), seen);
+
+    for (int i = 0; i < 3; ++i) {
+      h.click(h.row(0));
+      h.viewer->HandlePopupMenu(QStringLiteral("del"));
+    }
+    QCOMPARE(h.list()->topLevelItemCount(), 0);
+    QVERIFY(h.viewer->ucPreview()->isBlank());
+    QVERIFY(h.messages.empty());
+    // Deleted, they stay deleted while the feed serves them.
+    h.viewer->setCheckForNewItems(true);
+    QVERIFY(test::loadFeedAndWait(*h.viewer, true));
+    QCOMPARE(h.list()->topLevelItemCount(), 0);
   }
 
   void cancellingWorkingOfflineKeepsStoredItems() {
@@ -193,6 +212,7 @@ class FeedViewerTest : public QObject {
     const QString store = h.context.paths.itemStore(kFeedId);
 
     // A real mouse click on the first row.
+    QSignalSpy written(h.viewer.get(), &frmViewFeed::itemsChanged);
     QTest::mouseClick(h.list()->viewport(), Qt::LeftButton, {}, h.list()->visualItemRect(h.row(0)).center());
     QVERIFY(h.host.emailEnabled);
     QVERIFY(h.viewer->ucPreview()->bodyInnerText().contains(QStringLiteral("third body")));
@@ -200,7 +220,8 @@ class FeedViewerTest : public QObject {
     QVERIFY(!QFile::exists(h.context.paths.previewTmp()));
     QVERIFY(!h.row(0)->font(frmViewFeed::ColTitle).bold());
     QCOMPARE(h.viewer->currentItem().title, QStringLiteral("Third"));
-    QCoreApplication::processEvents();  // the read mark is saved once the preview shows
+    // The read mark is saved beside the window, once the preview shows.
+    QVERIFY(!written.isEmpty() || written.wait());
     const auto after = h.stored();
     int read = 0;
     for (const StoredItem& item : after->items) read += item.status == QLatin1String("1") ? 1 : 0;
@@ -210,8 +231,10 @@ class FeedViewerTest : public QObject {
 
     // A read row is shown again without the store being written.
     const ino_t inode = inodeOf(store);
+    written.clear();
     h.click(h.row(0));
-    QCoreApplication::processEvents();
+    QTRY_COMPARE(h.context.checks.busy(), 0);
+    QVERIFY(written.isEmpty());
     QCOMPARE(inodeOf(store), inode);
     QVERIFY(h.messages.empty());
   }
@@ -239,16 +262,33 @@ class FeedViewerTest : public QObject {
     QVERIFY(h.messages.empty());
   }
 
-  // Items without a link, and items sharing one, are each reached as themselves.
+  // Items without a link, and items sharing one (stores of earlier versions
+  // kept both), are each reached as themselves.
   void itemsWithoutOrSharingALinkAreTheirOwnRows() {
-    TestHttpServer server;
-    server.route(QStringLiteral("/feed.xml"),
-                 {.body = rss({rssItem("Repost", "http://example.invalid/same", "Tue, 10 Sep 2002 09:00:00 GMT",
-                                       "<p>repost body</p>"),
-                               rssItem("No link", QString(), "Mon, 09 Sep 2002 09:00:00 GMT", "<p>no link body</p>"),
-                               rssItem("Original", "http://example.invalid/same", "Sat, 07 Sep 2002 09:00:00 GMT",
-                                       "<p>original body</p>")})});
+    const QString same = QStringLiteral("http://example.invalid/same");
     Harness h;
+    FeedItem original;
+    original.title = QStringLiteral("Original");
+    original.link = same;
+    original.id = clsMD5().GetMD5(same);
+    original.day = QStringLiteral("07");
+    original.month = QStringLiteral("Sep");
+    original.year = QStringLiteral("2002");
+    original.time = QStringLiteral("09:00:00");
+    original.description = QStringLiteral("<p>original body</p>");
+    FeedItem repost = original;
+    repost.title = QStringLiteral("Repost");
+    repost.day = QStringLiteral("10");
+    repost.description = QStringLiteral("<p>repost body</p>");
+    const ItemStore store(h.context.paths.itemStore(kFeedId));
+    store.AddItemToStore(original);
+    store.AddItemToStore(repost);
+    TestHttpServer server;
+    // The feed serves the repost's link again (nothing new) and an item without a link.
+    server.route(
+        QStringLiteral("/feed.xml"),
+        {.body = rss({rssItem("Repost", same, "Tue, 10 Sep 2002 09:00:00 GMT", "<p>repost body</p>"),
+                      rssItem("No link", QString(), "Mon, 09 Sep 2002 09:00:00 GMT", "<p>no link body</p>")})});
     h.viewer->setFeedURL(server.url(QStringLiteral("/feed.xml")).toString());
     QVERIFY(test::loadFeedAndWait(*h.viewer, true));
     QCOMPARE(h.titles(), (QStringList{"Repost", "No link", "Original"}));
@@ -257,6 +297,8 @@ class FeedViewerTest : public QObject {
     QVERIFY(h.viewer->ucPreview()->bodyInnerText().contains(QStringLiteral("repost body")));
     h.click(h.row(1));
     QVERIFY(h.viewer->ucPreview()->bodyInnerText().contains(QStringLiteral("no link body")));
+    h.click(h.row(2));
+    QVERIFY(h.viewer->ucPreview()->bodyInnerText().contains(QStringLiteral("original body")));
     QVERIFY(h.messages.empty());
 
     // Deleting the older of the two shared-link items keeps the newer one reachable.
@@ -268,7 +310,7 @@ class FeedViewerTest : public QObject {
     QStringList left;
     const auto stored = h.stored();
     for (const StoredItem& item : stored->items) left << item.title;
-    QCOMPARE(left, (QStringList{"No link", "Repost"}));
+    QCOMPARE(left, (QStringList{"Repost", "No link"}));
 
     // The same after reopening: rows read from the store carry the same references.
     h.viewer->setCheckForNewItems(false);

@@ -2,6 +2,7 @@
 #include "feeds/FeedOptions.h"
 #include "feeds/HtmlSanitizer.h"
 #include "feeds/ItemStore.h"
+#include "feeds/ItemTitle.h"
 #include "feeds/ui/PreviewBrowser.h"
 #include "feeds/ui/ViewerHost.h"
 #include "feeds/ui/frmViewFeed.h"
@@ -199,11 +200,12 @@ class HostileContentTest : public QObject {
     Viewer v({{amplifier, link, repeated(QStringLiteral("x"), 1024)},
               {QStringLiteral("<b>BOLD</b></title><body><h1>FAKE</h1>"), QStringLiteral("http://example.invalid/f"),
                QStringLiteral("<p>real body</p>")}});
-    v.open(amplifier);
+    // A title is shown as text: its markup goes, and a long one is cut.
+    v.open(ItemTitle::text(amplifier));
     QVERIFY2(v.preview()->pageSource().size() < 200'000, qPrintable(QString::number(v.preview()->pageSource().size())));
     QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("[[link]][[link]]")));
-    v.open(QStringLiteral("<b>BOLD</b></title><body><h1>FAKE</h1>"));
-    QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("<b>BOLD</b></title><body><h1>FAKE</h1>")));
+    v.open(QStringLiteral("BOLDFAKE"));
+    QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("BOLDFAKE")));
     QVERIFY(!v.preview()->pageSource().contains(QStringLiteral("<h1>FAKE")));
     QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("real body")));
   }

@@ -49,7 +49,7 @@ struct Harness : AppFixture {
   }
   void merge(const QString& feed, const FeedItems& items) {
     const ItemStore store(home.paths().itemStore(feed));
-    store.MergeNewItems(items, store.ReadLatestId());
+    store.MergeNewItems(items);
   }
   std::vector<QueryFeed> feeds() const {
     return {{kGazette, QStringLiteral("Coastal Gazette"), QStringLiteral("News")},
