@@ -1,8 +1,11 @@
 #pragma once
 
+#include "query/Query.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace tidewell {
@@ -41,6 +44,9 @@ void printOut(const QString& line);          // line + "\n" on stdout, UTF-8
 void printErr(const QString& line);          // line + "\n" on stderr, UTF-8
 int usageError(const CliCommand& command);   // prints "usage: tidewell-cli <usage>", returns kExitUsage
 int usageError(const QString& commandName);  // the same, by the command's name in the table
+// The query of a command's arguments; when it is not one, prints
+// "tidewell-cli: COMMAND: " + what is wrong and where, and gives nothing.
+std::optional<Query> parseQuery(const QString& commandName, const QString& text);
 
 }  // namespace cli
 }  // namespace tidewell

@@ -14,6 +14,7 @@
 #include "cli/RetentionCommands.h"
 #include "cli/SchedulerCommands.h"
 #include "cli/ShortcutCommands.h"
+#include "cli/SmartCommands.h"
 
 // Each group of commands lives in its own file; this table only lists them.
 namespace tidewell::cli {
@@ -128,6 +129,21 @@ const std::vector<CliCommand>& commandTable() {
                       "picture, else an icon its home page names, else /favicon.ico; prints a JSON line per feed "
                       "with the picture's address and the stored file, or the reason there is none."),
        runIcons},
+      {QStringLiteral("smart"),
+       QStringLiteral("smart add NAME QUERY... | rename NAME NEW_NAME | edit NAME QUERY... | remove NAME | list | "
+                      "items NAME [--limit N]  [--json]"),
+       QStringLiteral("Keep a search as a smart feed (SmartFeeds.xml, names unique, case ignored), change or remove "
+                      "it, list the smart feeds with their unread and total items, or print a smart feed's items as "
+                      "JSON lines, newest first."),
+       runSmart},
+      {QStringLiteral("rule"),
+       QStringLiteral("rule add --when QUERY [--feed FEED_ID...] --then ACTION... | list | remove N | apply N  "
+                      "[--json]"),
+       QStringLiteral("Rules for new items (Rules.xml, applied in list order as each item is stored): when an item "
+                      "matches QUERY (in those feeds) then read, star, label:NAME, hide (never a starred item), "
+                      "notify (also when its feed is not announced) or no-notify. apply N applies rule N to the items "
+                      "already stored now."),
+       runRule},
   };
   static const std::vector<CliCommand> all = [] {
     std::vector<CliCommand> commands = table;

@@ -7,6 +7,7 @@
 #include "feeddb/mCategories.h"
 #include "feeds/FeedReading.h"
 #include "feeds/ItemIndex.h"
+#include "feeds/QueryItems.h"
 #include "sync/AccountChanges.h"
 
 #include <QJsonArray>
@@ -303,32 +304,104 @@ int runStar(ReadingData& data, const QStringList& args) {
 }
 
 int runSearch(ReadingData& data, const QStringList& args) {
-  ItemSearch query;
+  QStringList words;
+  QueryScope scope;
+  bool starredOnly = false;
+  int limit = -1;
+  bool options = true;
   for (qsizetype i = 0; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--feed") && i + 1 < args.size()) {
-      query.feedId = args[++i];
+    if (!options || !args[i].startsWith(QLatin1String("--"))) {
+      words << args[i];
+    } else if (args[i] == QLatin1String("--")) {
+      options = false;  // what follows is the query, whatever it looks like
+    } else if (args[i] == QLatin1String("--feed") && i + 1 < args.size()) {
+      scope.feedId = args[++i];
     } else if (args[i] == QLatin1String("--starred")) {
-      query.starredOnly = true;
+      starredOnly = true;
     } else if (args[i] == QLatin1String("--limit") && i + 1 < args.size()) {
       bool ok = false;
-      query.limit = args[++i].toInt(&ok);
-      if (!ok || query.limit < 0) return usage("search");
-    } else if (args[i].startsWith(QLatin1String("--"))) {
+      limit = args[++i].toInt(&ok);
+      if (!ok || limit < 0) return usage("search");
+    } else if (args[i] != QLatin1String("--json")) {  // the lines are JSON already
       return usage("search");
-    } else {
-      query.words << args[i];
     }
   }
-  // Without words only the starred list makes sense.
-  if (query.words.isEmpty() && !query.starredOnly) return usage("search");
+  const QString text = words.join(QLatin1Char(' '));
+  // Without a query only the starred list makes sense.
+  if (text.trimmed().isEmpty() && !starredOnly) return usage("search");
+  std::optional<Query> query = parseQuery(QStringLiteral("search"), text);
+  if (!query) return kExitUsage;
+  if (starredOnly) query = query->narrowedTo(QueryNode::Kind::Starred);
   AccountChanges accounts(data.paths);
   CategoryTree tree;
   if (!loadTree(data, tree, accounts)) return kExitFailed;
+  scope.feeds = QueryItems::feedsOf(tree);
   QByteArray out;
-  for (const ItemHit& hit : data.itemIndex.search(query)) {
+  for (const ItemHit& hit : data.itemIndex.find(*query, scope, limit)) {
     appendJsonLine(out, {{"feed", hit.feedId}, {"id", hit.itemId}, {"title", hit.title}, {"datekey", hit.dateKey}});
   }
   std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+  return kExitOk;
+}
+
+int runLabel(ReadingData& data, const QStringList& args) {
+  bool json = false;
+  QStringList rest;
+  for (const QString& arg : args) {
+    if (arg == QLatin1String("--json")) {
+      json = true;
+    } else if (arg.startsWith(QLatin1String("--"))) {
+      return usage("label");
+    } else {
+      rest << arg;
+    }
+  }
+  const QString action = rest.value(0);
+  const bool change = action == QLatin1String("add") || action == QLatin1String("remove");
+  if (!(change && rest.size() == 4) && !(action == QLatin1String("list") && rest.size() == 1)) return usage("label");
+  CategoryTree tree;
+  AccountChanges accounts(data.paths);
+  if (!loadTree(data, tree, accounts)) return kExitFailed;
+  QByteArray out;
+  if (!change) {
+    for (const LabelCount& label : data.itemIndex.labelCounts()) {
+      if (json) {
+        const QJsonObject line{{QStringLiteral("label"), label.name},
+                               {QStringLiteral("unread"), label.unread},
+                               {QStringLiteral("total"), label.total}};
+        out += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+      } else {
+        out += QStringLiteral("%1  %2 unread of %3\n").arg(label.name).arg(label.unread).arg(label.total).toUtf8();
+      }
+    }
+    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+    return kExitOk;
+  }
+  const QString& feedId = rest[1];
+  const ItemRef item{rest[2], 0};
+  if (!FeedReading::FeedIds(tree).contains(feedId)) {
+    failWith(QStringLiteral("label"), QStringLiteral("no feed with id ") + feedId);
+    return kExitFailed;
+  }
+  if (rest[3].simplified().isEmpty()) return usage("label");
+  if (!FeedReading(data.paths, data.itemIndex, data.messages)
+           .SetLabel(feedId, item, rest[3], action == QLatin1String("add"))) {
+    failWith(QStringLiteral("label"), QStringLiteral("no item with id ") + item.id);
+    return kExitFailed;
+  }
+  if (!json) return kExitOk;
+  // The item's labels as they are now.
+  QJsonArray labels;
+  if (const auto stored = ItemStore(data.paths.itemStore(feedId)).LoadStoredItems(data.messages)) {
+    for (const StoredItem& it : stored->items) {
+      if (it.id != item.id) continue;
+      for (const QString& label : it.labels) labels.append(label);
+      break;
+    }
+  }
+  const QJsonObject line{
+      {QStringLiteral("feed"), feedId}, {QStringLiteral("id"), item.id}, {QStringLiteral("labels"), labels}};
+  printOut(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
   return kExitOk;
 }
 
@@ -346,10 +419,16 @@ const std::vector<CliCommand>& readingCommands() {
       {QStringLiteral("star"), QStringLiteral("star [--off] FEED_ID ITEM_ID"),
        QStringLiteral("Star an item (--off: unstar it); queued for the server on an account's feed."), nullptr,
        runStar},
-      {QStringLiteral("search"), QStringLiteral("search [--feed FEED_ID] [--starred] [--limit N] WORD..."),
-       QStringLiteral("Find stored items whose title or text holds every word (case and accents ignored); JSON "
-                      "lines, newest first. With --starred alone, every starred item."),
+      {QStringLiteral("search"), QStringLiteral("search [--feed FEED_ID] [--starred] [--limit N] [--] QUERY..."),
+       QStringLiteral("Find the stored items a query of the search language means (words, \"phrases\", OR, -word, "
+                      "( ), title: text: author: feed: category: is:unread|read|starred has:enclosure label: "
+                      "after: before: age:; case and accents ignored); JSON lines, newest first. With --starred "
+                      "alone, every starred item. A malformed query is refused with where it goes wrong."),
        nullptr, runSearch},
+      {QStringLiteral("label"), QStringLiteral("label add|remove FEED_ID ITEM_ID NAME [--json] | label list [--json]"),
+       QStringLiteral("Put a label on a stored item or take it off (case ignored; --json prints the item's labels), "
+                      "or list every label with its unread and total items."),
+       nullptr, runLabel},
   };
   return table;
 }

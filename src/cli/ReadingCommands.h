@@ -27,7 +27,8 @@ int runUnread(ReadingData& data, const QStringList& args);  // unread [--json]
 int runMarkRead(ReadingData& data, const QStringList& args);
 int runMarkUnread(ReadingData& data, const QStringList& args);  // mark-unread FEED_ID ITEM_ID...
 int runStar(ReadingData& data, const QStringList& args);        // star [--off] FEED_ID ITEM_ID
-int runSearch(ReadingData& data, const QStringList& args);      // search [--feed ID] [--starred] [--limit N] WORD...
+int runSearch(ReadingData& data, const QStringList& args);      // search [--feed ID] [--starred] [--limit N] QUERY...
+int runLabel(ReadingData& data, const QStringList& args);       // label add|remove FEED_ID ITEM_ID NAME | list
 
 // The reading commands in the order --help lists them (after the others).
 const std::vector<CliCommand>& readingCommands();

@@ -92,6 +92,7 @@ FeedCheckResult CompleteFeedCheck(const FeedCheckRequest& request, DownloadResul
                               (!validators.etag.isEmpty() || !validators.lastModified.isEmpty());
   ItemStore store(request.storePath, request.retention);
   store.setLockWaitMs(request.lockWaitMs);
+  store.setRuleHook(request.rules);
   result.merge = store.MergeNewItems(parsed.items, keepValidators ? &validators : nullptr, now);
   if (result.merge.fault != StoreFault::None) {
     result.outcome = outcomeOfFault(result.merge.fault);

@@ -48,6 +48,10 @@ struct FeedCheckRequest {
   // The stored items come back in the result (a viewer lists them; a
   // scheduled run only counts them).
   bool keepAddedItems = true;
+  // The rules each new item meets before it is stored (RuleEngine::forFeed);
+  // empty: none. Called on the worker that merges; what they decided comes
+  // back in merge.decisions.
+  RuleHook rules;
 };
 
 enum class CheckOutcome {

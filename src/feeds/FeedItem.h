@@ -15,7 +15,8 @@ namespace tidewell {
 // Beside those nine fields: the article's body (content:encoded, else the
 // description in RSS; content, else summary in ATOM; XHTML with its markup)
 // with relative addresses resolved, the enclosure's MIME type and length in
-// bytes as the feed states them, and the item's guid.
+// bytes as the feed states them, the item's guid, and the author as the feed
+// names it.
 struct FeedItem {
   QString title;
   QString link;
@@ -29,6 +30,7 @@ struct FeedItem {
   QString content;
   QString mediaType;
   QString mediaLength;
+  QString author;
   // The item's own identifier where it has one (RSS guid, ATOM id), what a
   // linkless item is known by.
   QString guid;

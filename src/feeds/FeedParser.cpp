@@ -198,6 +198,7 @@ ParseResult ParseRssItems(const QByteArray& data, const QString& charset, const 
     pugi::xml_node linkNode;
     pugi::xml_node bodyNode;
     pugi::xml_node encodedNode;
+    QString creator;  // dc:creator, a name, wins over author, often an e-mail address
     pugi::xml_node guidNode;
     pugi::xml_node dcTitle;
     pugi::xml_node dcDescription;
@@ -235,8 +236,13 @@ ParseResult ParseRssItems(const QByteArray& data, const QString& charset, const 
         }
         item.mediaType = FeedXml::value(field.attribute("type").value()).trimmed();
         item.mediaLength = FeedXml::value(field.attribute("length").value()).trimmed();
+      } else if (std::strcmp(name, "dc:creator") == 0) {
+        creator = FeedXml::text(field);
+      } else if (std::strcmp(name, "author") == 0) {
+        item.author = FeedXml::text(field);
       }
     }
+    if (!creator.isEmpty()) item.author = creator;
     // Dublin Core stands in for what the item lacks (RSS 1.0 feeds often carry only it).
     if (!hasTitle && dcTitle) item.title = FeedXml::text(dcTitle);
     if (!bodyNode && dcDescription) {
@@ -304,6 +310,8 @@ ParseResult ParseAtomItems(const QByteArray& data, const QString& charset, const
           linkNode = field;
           hasLink = true;
         }
+      } else if (std::strcmp(name, "author") == 0) {
+        if (item.author.isEmpty()) item.author = FeedXml::text(FeedXml::child(field, "name"));
       } else if (std::strcmp(name, "published") == 0) {
         rank = Published;
       } else if (std::strcmp(name, "issued") == 0) {

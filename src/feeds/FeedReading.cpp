@@ -1,8 +1,11 @@
 #include "feeds/FeedReading.h"
 
+#include "core/RuntimeError.h"
 #include "core/UserMessages.h"
 #include "feeddb/CategoryTree.h"
 #include "feeds/ItemIndex.h"
+#include "feeds/StoreEdits.h"
+#include "query/QueryFold.h"
 
 #include <QFileInfo>
 
@@ -62,6 +65,30 @@ bool FeedReading::SetRead(const QString& feedId, const ItemRef& item, bool read)
                       .ItemOperation(item, read ? QStringLiteral("read") : QStringLiteral("unread"), false, messages_);
   index_.refresh(feedId);
   return ok;
+}
+
+bool FeedReading::SetLabel(const QString& feedId, const ItemRef& item, const QString& label, bool on) {
+  if (QueryFold::label(label).isEmpty()) return false;
+  ItemChange change;
+  change.item = item;
+  (on ? change.addLabels : change.removeLabels) << label.simplified();
+  const StoreEdits::Outcome outcome = StoreEdits(paths_.itemStore(feedId)).apply({change});
+  index_.refresh(feedId);
+  switch (outcome.fault) {
+    case StoreFault::None: return outcome.notFound == 0;
+    case StoreFault::Locked:
+      messages_.showMessage(QString::fromLatin1(kStoreBusyText), QString::fromLatin1(kStoreBusyTitle),
+                            MessageIcon::Exclamation);
+      return false;
+    case StoreFault::Damaged:
+      messages_.showMessage(QStringLiteral("Failed to load the Feed Data file details."),
+                            QStringLiteral("Invalid File format!"), MessageIcon::Exclamation);
+      return false;
+    case StoreFault::SaveFailed:
+      reportRuntimeError(messages_, QStringLiteral("SetLabel"), 2, outcome.error);
+      return false;
+  }
+  return false;
 }
 
 }  // namespace tidewell

@@ -12,8 +12,8 @@ class CategoryTree;
 class ItemIndex;
 class UserMessages;
 
-// The reading operations that span feeds: marking whole feeds read, starring
-// and the read mark of one item, each written to the item store first and
+// The reading operations that span feeds: marking whole feeds read, starring,
+// labels and the read mark of one item, each written to the item store first and
 // then brought into the index, so the counts and the Starred list follow.
 class FeedReading {
  public:
@@ -32,6 +32,9 @@ class FeedReading {
   bool SetStarred(const QString& feedId, const ItemRef& item, bool starred);
   // Marks one item read or unread.
   bool SetRead(const QString& feedId, const ItemRef& item, bool read);
+  // Puts a label on one item or takes it off; false when the item or its
+  // store is not there, the name is blank, or the save failed (said).
+  bool SetLabel(const QString& feedId, const ItemRef& item, const QString& label, bool on);
 
  private:
   AppPaths paths_;

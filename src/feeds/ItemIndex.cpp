@@ -3,9 +3,11 @@
 #include "core/UserMessages.h"
 #include "feeds/FeedDates.h"
 #include "feeds/FeedItem.h"
+#include "feeds/IndexQuery.h"
 #include "feeds/ItemStore.h"
 #include "feeds/ItemTitle.h"
 #include "feeds/SearchText.h"
+#include "query/QueryFold.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -26,9 +28,10 @@ namespace tidewell {
 namespace {
 
 // Raised whenever the tables change shape or what they hold (2: titles as
-// they show, without markup): an index of another version is built again
-// from the stores.
-const char* const kSchemaVersion = "2";
+// they show, without markup; 3: labels, hidden items, authors, enclosures
+// and titles beside the marks, for the search language): an index of another
+// version is built again from the stores.
+const char* const kSchemaVersion = "3";
 
 // A store written less than this long before it was read may be written
 // again within the same tick of the file system's clock, keeping its size and
@@ -53,9 +56,13 @@ class SilentMessages : public UserMessages {
 
 quint64 contentHash(const StoredItem& item) {
   size_t seed = qHash(item.title, size_t(0x7e11));
-  seed = qHash(item.description, seed);
+  seed = qHash(item.body(), seed);
+  seed = qHash(item.author, seed);
   return qHash(item.date, seed);
 }
+
+// An item's labels as one column, to see at a glance whether they changed.
+QString labelsText(const StoredItem& item) { return item.labels.join(QLatin1Char('\n')); }
 
 qint64 dateKeyNumber(const QString& storedDate) {
   FeedItem fields;
@@ -93,6 +100,9 @@ struct ItemIndex::Recorded {
   bool starred = false;
   qint64 dateKey = 0;
   QString itemId;
+  bool enclosure = false;
+  bool hidden = false;
+  QString labels;
 };
 
 ItemIndex::ItemIndex(AppPaths paths)
@@ -219,13 +229,20 @@ bool ItemIndex::createSchema() {
       "CREATE TABLE IF NOT EXISTS feeds(id TEXT PRIMARY KEY, size INTEGER, mtime INTEGER, unread INTEGER, "
       "total INTEGER, starred INTEGER)",
       "CREATE TABLE IF NOT EXISTS items(rowid INTEGER PRIMARY KEY, feed TEXT NOT NULL, seq INTEGER, item_id TEXT, "
-      "occurrence INTEGER, unread INTEGER, starred INTEGER, datekey INTEGER, hash INTEGER)",
+      "occurrence INTEGER, unread INTEGER, starred INTEGER, datekey INTEGER, hash INTEGER, enclosure INTEGER, "
+      "hidden INTEGER, labels TEXT, title TEXT)",
+      // One row per label of an item, its name folded for label: and as first written for the tree.
+      "CREATE TABLE IF NOT EXISTS item_labels(item INTEGER NOT NULL, folded TEXT NOT NULL, name TEXT NOT NULL)",
+      "CREATE INDEX IF NOT EXISTS item_labels_by_name ON item_labels(folded)",
+      "CREATE INDEX IF NOT EXISTS item_labels_by_item ON item_labels(item)",
       "CREATE INDEX IF NOT EXISTS items_by_feed ON items(feed)",
       "CREATE INDEX IF NOT EXISTS items_by_date ON items(datekey, seq)",
       "CREATE INDEX IF NOT EXISTS items_starred ON items(starred) WHERE starred = 1",
+      // The marks a smart feed asks for most, readable without the rows' texts.
+      "CREATE INDEX IF NOT EXISTS items_marks ON items(hidden, unread, starred, feed, datekey)",
       // unicode61 folds case; remove_diacritics 2 also folds accents of
       // letters written with combining marks.
-      "CREATE VIRTUAL TABLE IF NOT EXISTS items_text USING fts5(title, body, "
+      "CREATE VIRTUAL TABLE IF NOT EXISTS items_text USING fts5(title, body, author, "
       "tokenize = 'unicode61 remove_diacritics 2')",
   };
   for (const char* statement : statements) {
@@ -334,6 +351,9 @@ void ItemIndex::forget(const QString& feedId) {
   q.prepare(QStringLiteral("DELETE FROM items_text WHERE rowid IN (SELECT rowid FROM items WHERE feed = ?)"));
   q.addBindValue(feedId);
   q.exec();
+  q.prepare(QStringLiteral("DELETE FROM item_labels WHERE item IN (SELECT rowid FROM items WHERE feed = ?)"));
+  q.addBindValue(feedId);
+  q.exec();
   q.prepare(QStringLiteral("DELETE FROM items WHERE feed = ?"));
   q.addBindValue(feedId);
   q.exec();
@@ -364,42 +384,69 @@ bool ItemIndex::reindex(const QString& feedId, qint64 size, qint64 mtime) {
   QMultiHash<quint64, Recorded> known;
   {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "SELECT rowid, hash, seq, occurrence, unread, starred, datekey, item_id FROM items WHERE feed = ?"));
+    q.prepare(
+        QStringLiteral("SELECT rowid, hash, seq, occurrence, unread, starred, datekey, item_id, enclosure, hidden, "
+                       "labels FROM items WHERE feed = ?"));
     q.addBindValue(feedId);
     if (!q.exec()) return fail(q);
     while (q.next()) {
-      Recorded row{q.value(0).toLongLong(), q.value(2).toLongLong(), q.value(3).toInt(),   q.value(4).toBool(),
-                   q.value(5).toBool(),     q.value(6).toLongLong(), q.value(7).toString()};
+      Recorded row{q.value(0).toLongLong(), q.value(2).toLongLong(), q.value(3).toInt(),    q.value(4).toBool(),
+                   q.value(5).toBool(),     q.value(6).toLongLong(), q.value(7).toString(), q.value(8).toBool(),
+                   q.value(9).toBool(),     q.value(10).toString()};
       known.insert(q.value(1).toULongLong(), row);
     }
   }
 
   QSqlQuery update(db);
-  update.prepare(QStringLiteral(
-      "UPDATE items SET seq = ?, occurrence = ?, unread = ?, starred = ?, datekey = ?, item_id = ? WHERE rowid = ?"));
+  update.prepare(
+      QStringLiteral("UPDATE items SET seq = ?, occurrence = ?, unread = ?, starred = ?, datekey = ?, item_id = ?, "
+                     "enclosure = ?, hidden = ?, labels = ? WHERE rowid = ?"));
   QSqlQuery insert(db);
   insert.prepare(
-      QStringLiteral("INSERT INTO items(feed, seq, item_id, occurrence, unread, starred, datekey, hash) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+      QStringLiteral("INSERT INTO items(feed, seq, item_id, occurrence, unread, starred, datekey, hash, enclosure, "
+                     "hidden, labels, title) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
   QSqlQuery insertText(db);
-  insertText.prepare(QStringLiteral("INSERT INTO items_text(rowid, title, body) VALUES (?, ?, ?)"));
+  insertText.prepare(QStringLiteral("INSERT INTO items_text(rowid, title, body, author) VALUES (?, ?, ?, ?)"));
+  QSqlQuery dropLabels(db);
+  dropLabels.prepare(QStringLiteral("DELETE FROM item_labels WHERE item = ?"));
+  QSqlQuery insertLabel(db);
+  insertLabel.prepare(QStringLiteral("INSERT INTO item_labels(item, folded, name) VALUES (?, ?, ?)"));
+  // The failing statement, or none.
+  auto writeLabels = [&](const QVariant& rowid, const StoredItem& item, bool replacing) -> QSqlQuery* {
+    if (replacing) {
+      dropLabels.addBindValue(rowid);
+      if (!dropLabels.exec()) return &dropLabels;
+    }
+    for (const QString& name : item.labels) {
+      insertLabel.addBindValue(rowid);
+      insertLabel.addBindValue(QueryFold::label(name));
+      insertLabel.addBindValue(name);
+      if (!insertLabel.exec()) return &insertLabel;
+    }
+    return nullptr;
+  };
 
   FeedCounts counts;
   for (qsizetype seq = 0; seq < static_cast<qsizetype>(stored.items.size()); ++seq) {
     const StoredItem& item = stored.items[static_cast<size_t>(seq)];
     const bool unread = item.status.trimmed().toInt() == 0;
     const qint64 dateKey = dateKeyNumber(item.date);
-    ++counts.total;
-    if (unread) ++counts.unread;
-    if (item.starred) ++counts.starred;
+    const bool enclosure = !item.media.trimmed().isEmpty();
+    const QString labels = labelsText(item);
+    // A hidden item is kept (it must not come back as new) but counts nowhere.
+    if (!item.hidden) {
+      ++counts.total;
+      if (unread) ++counts.unread;
+      if (item.starred) ++counts.starred;
+    }
     const quint64 hash = contentHash(item);
     auto found = known.find(hash);
     if (found != known.end()) {
       const Recorded row = *found;
       known.erase(found);
       if (row.seq == seq && row.occurrence == item.occurrence && row.unread == unread && row.starred == item.starred &&
-          row.dateKey == dateKey && row.itemId == item.id) {
+          row.dateKey == dateKey && row.itemId == item.id && row.enclosure == enclosure && row.hidden == item.hidden &&
+          row.labels == labels) {
         continue;
       }
       update.addBindValue(seq);
@@ -408,8 +455,13 @@ bool ItemIndex::reindex(const QString& feedId, qint64 size, qint64 mtime) {
       update.addBindValue(item.starred ? 1 : 0);
       update.addBindValue(dateKey);
       update.addBindValue(item.id);
+      update.addBindValue(enclosure ? 1 : 0);
+      update.addBindValue(item.hidden ? 1 : 0);
+      update.addBindValue(labels);
       update.addBindValue(row.rowid);
       if (!update.exec()) return fail(update);
+      if (row.labels == labels) continue;
+      if (QSqlQuery* failed = writeLabels(row.rowid, item, true)) return fail(*failed);
       continue;
     }
     insert.addBindValue(feedId);
@@ -420,11 +472,19 @@ bool ItemIndex::reindex(const QString& feedId, qint64 size, qint64 mtime) {
     insert.addBindValue(item.starred ? 1 : 0);
     insert.addBindValue(dateKey);
     insert.addBindValue(static_cast<qint64>(hash));
+    insert.addBindValue(enclosure ? 1 : 0);
+    insert.addBindValue(item.hidden ? 1 : 0);
+    insert.addBindValue(labels);
+    // Beside the full-text table's copy, so that a list reads it without a look-up there.
+    insert.addBindValue(ItemTitle::text(item.title));
     if (!insert.exec()) return fail(insert);
-    insertText.addBindValue(insert.lastInsertId());
+    const QVariant rowid = insert.lastInsertId();
+    insertText.addBindValue(rowid);
     insertText.addBindValue(ItemTitle::text(item.title));
-    insertText.addBindValue(SearchableText(item.description));
+    insertText.addBindValue(SearchableText(item.body()));
+    insertText.addBindValue(item.author);
     if (!insertText.exec()) return fail(insertText);
+    if (QSqlQuery* failed = writeLabels(rowid, item, false)) return fail(*failed);
   }
 
   if (!known.isEmpty()) {
@@ -437,6 +497,10 @@ bool ItemIndex::reindex(const QString& feedId, qint64 size, qint64 mtime) {
       removeText.addBindValue(row.rowid);
       if (!remove.exec()) return fail(remove);
       if (!removeText.exec()) return fail(removeText);
+      if (!row.labels.isEmpty()) {
+        dropLabels.addBindValue(row.rowid);
+        if (!dropLabels.exec()) return fail(dropLabels);
+      }
     }
   }
 
@@ -480,36 +544,111 @@ QHash<QString, FeedCounts> ItemIndex::allCounts() {
 }
 
 std::vector<ItemHit> ItemIndex::search(const ItemSearch& query) {
+  const QString match = matchExpression(query.words, query.prefixLast);
+  if (match.isEmpty() && !query.words.isEmpty()) return {};
+  QString where;
+  QVariantList values;
+  if (!match.isEmpty()) {
+    where += QStringLiteral(" AND items_text MATCH ?");
+    values << match;
+  }
+  if (!query.feedId.isEmpty()) {
+    where += QStringLiteral(" AND i.feed = ?");
+    values << query.feedId;
+  }
+  if (query.starredOnly) where += QStringLiteral(" AND i.starred = 1");
+  return hits(where, values, query.limit, !match.isEmpty());
+}
+
+std::vector<ItemHit> ItemIndex::find(const Query& query, const QueryScope& scope, int limit) {
+  const IndexQuery condition(query, scope.feeds, scope.now);
+  QString where;
+  QVariantList values;
+  if (!condition.match().isEmpty()) {
+    where += QStringLiteral(" AND items_text MATCH ?");
+    values << condition.match();
+  }
+  where += QStringLiteral(" AND ") + condition.sql();
+  values << condition.values();
+  if (!scope.feedId.isEmpty()) {
+    where += QStringLiteral(" AND i.feed = ?");
+    values << scope.feedId;
+  }
+  return hits(where, values, limit, !condition.match().isEmpty());
+}
+
+std::vector<ItemHit> ItemIndex::hits(const QString& where, const QVariantList& values, int limit, bool fromText) {
   std::vector<ItemHit> hits;
   if (!ensureOpen()) return hits;
-  const QString match = matchExpression(query.words, query.prefixLast);
-  if (match.isEmpty() && !query.words.isEmpty()) return hits;
-  QString sql = QStringLiteral(
-      "SELECT i.feed, i.item_id, i.occurrence, t.title, i.datekey, i.unread, i.starred "
-      "FROM items i JOIN items_text t ON t.rowid = i.rowid WHERE 1");
-  if (!match.isEmpty()) sql += QStringLiteral(" AND items_text MATCH :match");
-  if (!query.feedId.isEmpty()) sql += QStringLiteral(" AND i.feed = :feed");
-  if (query.starredOnly) sql += QStringLiteral(" AND i.starred = 1");
-  sql += QStringLiteral(" ORDER BY i.datekey DESC, i.seq DESC");
-  if (query.limit >= 0) sql += QStringLiteral(" LIMIT %1").arg(query.limit);
-  // A replaced index is a new connection: the query is made afresh for the retry.
-  std::optional<QSqlQuery> q;
-  auto run = [&]() {
-    q.emplace(db());
-    // Read once, front to back: without this Qt keeps every row for seeking back.
-    q->setForwardOnly(true);
-    q->prepare(sql);
-    if (!match.isEmpty()) q->bindValue(QStringLiteral(":match"), match);
-    if (!query.feedId.isEmpty()) q->bindValue(QStringLiteral(":feed"), query.feedId);
-    return q->exec() || noteError(q->lastError());
-  };
-  if (!run() && !(recoverFromDamage() && run())) return hits;
+  // From the full-text table's matches when there are such, else from every
+  // item. CROSS JOIN keeps that order: left to choose, SQLite may walk the
+  // items and ask the full-text table about each one, a hundred times slower.
+  QString sql =
+      QStringLiteral("SELECT i.feed, i.item_id, i.occurrence, i.title, i.datekey, i.unread, i.starred ") +
+      (fromText ? QStringLiteral("FROM items_text CROSS JOIN items i ON i.rowid = items_text.rowid WHERE i.hidden = 0")
+                : QStringLiteral("FROM items i WHERE i.hidden = 0"));
+  sql += where + QStringLiteral(" ORDER BY i.datekey DESC, i.seq DESC");
+  if (limit >= 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
+  std::optional<QSqlQuery> q = run(sql, values);
+  if (!q) return hits;
   while (q->next()) {
     const qint64 key = q->value(4).toLongLong();
     hits.push_back({q->value(0).toString(), q->value(1).toString(), q->value(2).toInt(), q->value(3).toString(),
                     key > 0 ? QString::number(key) : QString(), q->value(5).toBool(), q->value(6).toBool()});
   }
   return hits;
+}
+
+FeedCounts ItemIndex::count(const Query& query, const QueryScope& scope) {
+  FeedCounts counts;
+  if (!ensureOpen()) return counts;
+  const IndexQuery condition(query, scope.feeds, scope.now);
+  QString sql = QStringLiteral("SELECT COUNT(*), TOTAL(i.unread), TOTAL(i.starred) FROM ");
+  QVariantList values;
+  if (condition.match().isEmpty()) {
+    sql += QStringLiteral("items i WHERE i.hidden = 0 AND ");
+  } else {
+    sql += QStringLiteral(
+        "items_text CROSS JOIN items i ON i.rowid = items_text.rowid WHERE items_text MATCH ? AND i.hidden = 0 AND ");
+    values << condition.match();
+  }
+  sql += condition.sql();
+  values << condition.values();
+  if (!scope.feedId.isEmpty()) {
+    sql += QStringLiteral(" AND i.feed = ?");
+    values << scope.feedId;
+  }
+  std::optional<QSqlQuery> q = run(sql, values);
+  if (q && q->next()) counts = {q->value(1).toInt(), q->value(0).toInt(), q->value(2).toInt()};
+  return counts;
+}
+
+std::vector<LabelCount> ItemIndex::labelCounts() {
+  std::vector<LabelCount> labels;
+  if (!ensureOpen()) return labels;
+  // One name per label: the spelling its first item gave it.
+  std::optional<QSqlQuery> q =
+      run(QStringLiteral(
+              "SELECT MIN(l.name), COUNT(*), TOTAL(i.unread) FROM item_labels l JOIN items i ON i.rowid = l.item "
+              "WHERE i.hidden = 0 GROUP BY l.folded ORDER BY l.folded"),
+          {});
+  while (q && q->next()) labels.push_back({q->value(0).toString(), q->value(2).toInt(), q->value(1).toInt()});
+  return labels;
+}
+
+// A replaced index is a new connection: the query is made afresh for the retry.
+std::optional<QSqlQuery> ItemIndex::run(const QString& sql, const QVariantList& values) {
+  std::optional<QSqlQuery> q;
+  auto attempt = [&]() {
+    q.emplace(db());
+    // Read once, front to back: without this Qt keeps every row for seeking back.
+    q->setForwardOnly(true);
+    q->prepare(sql);
+    for (const QVariant& value : values) q->addBindValue(value);
+    return q->exec() || noteError(q->lastError());
+  };
+  if (!attempt() && !(recoverFromDamage() && attempt())) return std::nullopt;
+  return q;
 }
 
 }  // namespace tidewell

@@ -1,20 +1,26 @@
 #pragma once
 
 #include "core/AppPaths.h"
+#include "query/Query.h"
+#include "query/QueryItem.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QVariantList>
 
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class QObject;
 class QSqlError;
+class QSqlQuery;
 
 namespace tidewell {
 
@@ -34,6 +40,21 @@ struct ItemSearch {
   bool prefixLast = false;  // the last word may be the start of a longer one (typing)
 };
 
+// What a query of the search language runs over.
+struct QueryScope {
+  std::vector<QueryFeed> feeds;  // the subscribed feeds, for feed: and category:
+  QString feedId;                // one feed only (a viewer's filter); empty: every feed
+  QDateTime now = QDateTime::currentDateTimeUtc();
+};
+
+// A label and its items (hidden ones left out).
+struct LabelCount {
+  QString name;  // as its first item spells it
+  int unread = 0;
+  int total = 0;
+  bool operator==(const LabelCount&) const = default;
+};
+
 struct ItemHit {
   QString feedId;
   QString itemId;
@@ -46,8 +67,10 @@ struct ItemHit {
 
 // A derived index of every item store, kept in SQLite beside them
 // (ItemIndex.sqlite): per feed the counts the tree shows, per item what a
-// search or the Starred node needs, and the title and the body text (without
-// HTML) in an FTS5 table that folds case and accents. The stores remain the
+// search, a smart feed or the Starred node needs (marks, date, enclosure,
+// labels), and the title, the body text (without HTML) and the author in an
+// FTS5 table that folds case and accents. Items a rule hid are kept but
+// counted and listed nowhere. The stores remain the
 // record of truth: each feed is re-read from its store whenever the store's
 // size or modification time differs from what the index recorded, so changes
 // by another process, an older version or a crash between a store's save and
@@ -83,6 +106,12 @@ class ItemIndex {
 
   // Newest first (by date key, then by store position).
   std::vector<ItemHit> search(const ItemSearch& query);
+  // The items a query of the search language means, newest first; limit -1: all.
+  std::vector<ItemHit> find(const Query& query, const QueryScope& scope, int limit = -1);
+  // How many items the query means: unread, total and starred.
+  FeedCounts count(const Query& query, const QueryScope& scope);
+  // Every label with its items, by name.
+  std::vector<LabelCount> labelCounts();
 
   // sync and refresh on the index's own thread, so a window never waits for
   // the stores to be read; done follows on context's thread while it lives.
@@ -101,6 +130,9 @@ class ItemIndex {
   bool recordedMatches(const QString& feedId, qint64 size, qint64 mtime);
   bool noteError(const QSqlError& error);
   bool recoverFromDamage();
+  std::vector<ItemHit> hits(const QString& where, const QVariantList& values, int limit, bool fromText);
+  // Runs a read, once more after a damaged file was replaced; nothing when it failed.
+  std::optional<QSqlQuery> run(const QString& sql, const QVariantList& values);
   QSqlDatabase db() const;
 
   AppPaths paths_;

@@ -13,6 +13,7 @@
 #include "feeds/StoreFile.h"
 #include "feeds/StoreLock.h"
 #include "feeds/StoreStatusPatch.h"
+#include "feeds/StoredItemNode.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ void appendTextChild(pugi::xml_node parent, const char* name, const QString& tex
   if (!text.isEmpty()) child.append_child(pugi::node_pcdata).set_value(utf8(text).constData());
 }
 
-pugi::xml_node appendItem(pugi::xml_node items, const FeedItem& item) {
+pugi::xml_node appendItem(pugi::xml_node items, const FeedItem& item, const ItemMarks& marks = {}) {
   pugi::xml_node node = items.append_child("item");
   node.append_attribute("id").set_value(utf8(item.id).constData());
   node.append_attribute("status").set_value("0");
@@ -58,10 +59,13 @@ pugi::xml_node appendItem(pugi::xml_node items, const FeedItem& item) {
   // The body after every element the readers know; only when it says more
   // than the description, so a feed without separate bodies costs nothing.
   if (!item.content.isEmpty() && item.content != item.description) appendTextChild(node, "content", item.content);
+  if (!item.author.isEmpty()) appendTextChild(node, "author", item.author);
+  StoredItemNode::mark(node, marks);
   return node;
 }
 
-// The parts beside the list's: description, media with its type and length, body.
+// The parts beside the list's: description, media with its type and length,
+// body, author.
 template <typename Item>
 void readDetails(const pugi::xml_node& node, Item& item) {
   item.description = FeedXml::text(FeedXml::child(node, "desc"));
@@ -70,6 +74,7 @@ void readDetails(const pugi::xml_node& node, Item& item) {
   item.mediaType = FeedXml::value(media.attribute("type").value());
   item.mediaLength = FeedXml::value(media.attribute("length").value());
   item.content = FeedXml::text(FeedXml::child(node, "content"));
+  item.author = FeedXml::text(FeedXml::child(node, "author"));
 }
 
 // The extension element for conditional requests stays after the elements
@@ -89,26 +94,6 @@ pugi::xml_node elementAt(const pugi::xml_node& node, int index) {
     if (index-- == 0) return c;
   }
   return {};
-}
-
-bool isStarred(const pugi::xml_node& item) { return std::strcmp(item.attribute("starred").value(), "1") == 0; }
-
-// Stars go in the third attribute, after the id and the status the list reads
-// by position, and only on starred items, so unstarred items stay as older
-// versions wrote them.
-bool setStarred(pugi::xml_node item, bool starred) {
-  if (isStarred(item) == starred) return false;
-  item.remove_attribute("starred");
-  if (!starred) return true;
-  pugi::xml_attribute id = item.first_attribute();
-  if (!id) id = item.append_attribute("id");
-  pugi::xml_attribute status = id.next_attribute();
-  if (!status) {
-    status = item.append_attribute("status");
-    status.set_value("0");
-  }
-  item.insert_attribute_after("starred", status).set_value("1");
-  return true;
 }
 
 bool isItem(const pugi::xml_node& node) {
@@ -198,8 +183,10 @@ std::optional<StoredItems> ItemStore::LoadStoredItems(UserMessages& messages) co
     item.link = FeedXml::text(elementAt(node, 1));
     item.date = FeedXml::text(elementAt(node, 2));
     readDetails(node, item);
-    item.starred = isStarred(node);
+    item.starred = StoredItemNode::isStarred(node);
     item.seen = FeedXml::value(node.attribute("seen").value());
+    item.labels = StoredItemNode::labels(node);
+    item.hidden = StoredItemNode::isHidden(node);
     item.occurrence = seen[item.id]++;
     result.items.push_back(std::move(item));
   }
@@ -306,7 +293,7 @@ bool ItemStore::ItemOperation(const ItemRef& ref, const QString& operation, bool
   } else if (operation == QLatin1String("unread")) {
     setStatus("0");
   } else if (operation == QLatin1String("star") || operation == QLatin1String("unstar")) {
-    changed = setStarred(found, operation == QLatin1String("star"));
+    changed = StoredItemNode::setStarred(found, operation == QLatin1String("star"));
   }
   if (!changed) return true;
   const Status saved = saveStore(store, path_);
@@ -382,7 +369,13 @@ MergeResult ItemStore::MergeNewItems(const FeedItems& parsed, const CacheValidat
     for (std::size_t i = 0; i < decision.added.size(); ++i) {
       FeedItem item = parsed[decision.added[i]];
       if (!item.hasDate() || DateKey(item).isEmpty()) item.seen = decision.sortKeys[i];
-      setIdentityAttribute(appendItem(store.items, item), item, ItemIdentity::of(item));
+      // The rules' marks go into the same save that stores the item.
+      ItemMarks marks;
+      if (ruleHook_) {
+        result.decisions.push_back(ruleHook_(item));
+        marks = result.decisions.back().marks;
+      }
+      setIdentityAttribute(appendItem(store.items, item, marks), item, ItemIdentity::of(item));
       result.addedItems.push_back(std::move(item));
     }
     result.added = static_cast<int>(result.addedItems.size());
@@ -422,6 +415,7 @@ MergeResult ItemStore::MergeNewItems(const FeedItems& parsed, const CacheValidat
       result.error = saved.error();
       result.added = 0;
       result.addedItems.clear();
+      result.decisions.clear();
       result.removed = 0;
     }
   }
@@ -521,7 +515,7 @@ MergeResult ItemStore::AppendItems(const std::vector<ItemToAppend>& items, const
     appendItem(store.items, append.item);
     pugi::xml_node node = store.items.last_child();
     if (append.read) setItemStatus(node, "1");
-    if (append.starred) setStarred(node, true);
+    if (append.starred) StoredItemNode::setStarred(node, true);
     result.addedItems.push_back(append.item);
   }
   result.added = static_cast<int>(items.size());
@@ -560,7 +554,7 @@ int ItemStore::ApplyStates(const std::vector<ItemStateChange>& changes) const {
     pugi::xml_node node = found->at(static_cast<size_t>(change.ref.occurrence));
     bool itemChanged = false;
     if (change.read) itemChanged = setItemStatus(node, *change.read ? "1" : "0");
-    if (change.starred) itemChanged = setStarred(node, *change.starred) || itemChanged;
+    if (change.starred) itemChanged = StoredItemNode::setStarred(node, *change.starred) || itemChanged;
     if (itemChanged) ++changed;
   }
   if (changed == 0) return 0;

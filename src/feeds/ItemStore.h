@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "feeds/FeedItem.h"
+#include "feeds/ItemMarks.h"
 #include "feeds/NewItemRule.h"
 #include "feeds/RetentionPolicy.h"
 
@@ -39,8 +40,11 @@ struct StoredItem {
   QString mediaType;     // the enclosure's MIME type, "" when not stated
   QString mediaLength;   // its length in bytes as the feed states it
   QString content;       // the body; "" when it is the description (or older stores)
+  QString author;        // "" when the feed names none (or older stores)
   bool starred = false;  // starred="1", the third attribute, written only when set
   QString seen;          // an undated item: the date key of the check that stored it
+  QStringList labels;    // the labels element, after the others
+  bool hidden = false;   // a rule removed it: no list or count shows it
   int occurrence = 0;    // position among stored items with the same id
 
   const QString& body() const { return content.isEmpty() ? description : content; }
@@ -83,6 +87,8 @@ struct MergeResult {
   bool saved = false;                   // the file was written
   StoreFault fault = StoreFault::None;  // with a fault nothing was added
   ErrorInfo error;                      // what the failed save met
+  // With rules (setRuleHook): what they decided for each added item, in that order.
+  std::vector<RuleDecision> decisions;
 };
 
 // One item AppendItems stores as it is, with its read and starred state.
@@ -102,7 +108,7 @@ struct ItemStateChange {
 
 // The item store of one feed (Data/<feed id>.fdb):
 //   <data><items><item id=".." status="0" [starred="1"]><title/><link/><date/><desc/>
-//         <media type=".." length=".."/><content/></item>...</items>
+//         <media type=".." length=".."/><content/><author/></item>...</items>
 //         <latest>20020907000001</latest><http etag=".." modified=".."/></data>
 // Element and attribute order is fixed: readers take them by position. Every
 // operation loads the file, works and saves it atomically; nothing is held open.
@@ -114,6 +120,8 @@ class ItemStore {
   const QString& path() const { return path_; }
   // How long an operation waits for another writer's lock (tests shorten it).
   void setLockWaitMs(int milliseconds) { lockWaitMs_ = milliseconds; }
+  // Asked for each item MergeNewItems adds (see RuleHook).
+  void setRuleHook(RuleHook rules) { ruleHook_ = std::move(rules); }
 
   // Appends one item as unread; creates the file when missing. Silent on failure.
   void AddItemToStore(const FeedItem& item) const;
@@ -191,6 +199,7 @@ class ItemStore {
   QString path_;
   RetentionPolicy defaultRetention_;
   int lockWaitMs_ = 10000;
+  RuleHook ruleHook_;
   int itemLimit_ = NewItemRule::kDefaultLimit;
 };
 

@@ -395,13 +395,35 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
        QStringLiteral("The key %1 is already the key of \"%2\". Give that command another key first, or choose "
                       "another key.")},
       {QStringLiteral("MSG_KEY_CONFLICTTITLE"), QStringLiteral("Key in Use!")},
+      // A search, filter, smart feed or rule whose query is not one: what is
+      // wrong and where (%1 the character, counted from 1; %2 the part meant).
+      {QStringLiteral("MSG_QRY_QUOTE"), QStringLiteral("The quote at character %1 is never closed.")},
+      {QStringLiteral("MSG_QRY_OPEN"), QStringLiteral("The parenthesis at character %1 is never closed.")},
+      {QStringLiteral("MSG_QRY_CLOSE"), QStringLiteral("The parenthesis at character %1 closes nothing.")},
+      {QStringLiteral("MSG_QRY_AFTER"),
+       QStringLiteral("\"%2\" at character %1 needs something to search for after it.")},
+      {QStringLiteral("MSG_QRY_BEFORE"),
+       QStringLiteral("\"%2\" at character %1 needs something to search for before it.")},
+      {QStringLiteral("MSG_QRY_FIELD"),
+       QStringLiteral("\"%2\" at character %1 is not a field (title, text, feed, category, author, is, has, label, "
+                      "after, before, age). Put it in quotes to search for it as written.")},
+      {QStringLiteral("MSG_QRY_CHOICE"), QStringLiteral("\"%2\" at character %1 is not one of: %3.")},
+      {QStringLiteral("MSG_QRY_DATE"), QStringLiteral("\"%2\" at character %1 is not a date; write it as 2026-01-31.")},
+      {QStringLiteral("MSG_QRY_AGE"),
+       QStringLiteral("\"%2\" at character %1 is not an age; write it as <7d or >2w (h, d, w, m, y).")},
+      {QStringLiteral("MSG_QRY_DEEP"), QStringLiteral("\"%2\" at character %1 is nested too deeply.")},
+      // Smart feeds and rules: the windows' captions, a smart feed's count
+      // while its query is typed, a name in use, a rule applied now.
+      {QStringLiteral("CAPTION_FRMSMARTFEED"), QStringLiteral("Smart Feed")},
+      {QStringLiteral("MSG_SMART_COUNT"), QStringLiteral("%1 unread of %2 items")},
+      {QStringLiteral("MSG_SMART_TAKEN"), QStringLiteral("A smart feed named \"%1\" exists already.")},
+      {QStringLiteral("CAPTION_FRMRULES"), QStringLiteral("Rules")},
+      {QStringLiteral("MSG_RULE_APPLIED"), QStringLiteral("%1 items matched the rule, %2 of them changed.")},
   };
   return messages;
 }
 
-void clsLanguages::setMessage(const QString& key, const QString& text) {
-  slots_.push_back({key, text, text});
-}
+void clsLanguages::setMessage(const QString& key, const QString& text) { slots_.push_back({key, text, text}); }
 
 QString clsLanguages::getMessages(const QString& key) const {
   for (size_t i = 0; i < slots_.size(); ++i) {

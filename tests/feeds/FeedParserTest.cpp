@@ -117,6 +117,31 @@ TEST(Parsers, BodySources) {
   }
 }
 
+TEST(Parsers, AuthorSources) {
+  struct Case {
+    const char* name;
+    QByteArray document;
+    bool atomFeed;
+    QString author;
+  };
+  const Case cases[] = {
+      {"RSS author as written", rss("<item><author>ann@example.org (Ann Lee)</author></item>"), false,
+       "ann@example.org (Ann Lee)"},
+      {"dc:creator names the person, whatever the order",
+       rss("<item><dc:creator>Ann Lee</dc:creator><author>ann@example.org</author></item>"), false, "Ann Lee"},
+      {"ATOM author's name, the first of several",
+       atom("<entry><author><name>Ann Lee</name><email>a@x</email></author><author><name>Bob</name></author></entry>"),
+       true, "Ann Lee"},
+      {"none", rss("<item><title>t</title></item>"), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParseResult result = c.atomFeed ? ParseAtomItems(c.document) : ParseRssItems(c.document);
+    ASSERT_EQ(result.count(), 1);
+    EXPECT_EQ(result.items[0].author, c.author);
+  }
+}
+
 TEST(Parsers, MoreDateSources) {
   struct Case {
     const char* name;

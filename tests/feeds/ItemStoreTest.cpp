@@ -88,6 +88,7 @@ TEST_F(ItemStoreTest, BodyAndEnclosureDetailsComeAfterTheKnownElements) {
   full.media = QStringLiteral("http://x/full.mp3");
   full.mediaType = QStringLiteral("audio/mpeg");
   full.mediaLength = QStringLiteral("123456");
+  full.author = QStringLiteral("Ann Lee");
   FeedItem teaserOnly =
       item(QStringLiteral("Same"), QStringLiteral("http://x/same"), QStringLiteral("08"), QStringLiteral("00:00:01"));
   teaserOnly.content = teaserOnly.description;
@@ -96,7 +97,7 @@ TEST_F(ItemStoreTest, BodyAndEnclosureDetailsComeAfterTheKnownElements) {
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_buffer(bytes().constData(), bytes().size()));
   const pugi::xml_node stored = doc.child("data").child("items").first_child();
-  const char* names[] = {"title", "link", "date", "desc", "media", "content"};
+  const char* names[] = {"title", "link", "date", "desc", "media", "content", "author"};
   pugi::xml_node child = stored.first_child();
   for (const char* name : names) {
     ASSERT_TRUE(child);
@@ -105,13 +106,15 @@ TEST_F(ItemStoreTest, BodyAndEnclosureDetailsComeAfterTheKnownElements) {
   }
   EXPECT_STREQ(stored.child("media").attribute("type").value(), "audio/mpeg");
   EXPECT_STREQ(stored.child("media").attribute("length").value(), "123456");
-  // A body that is the description is not stored twice.
+  // A body that is the description is not stored twice; no author, no element.
   EXPECT_FALSE(stored.next_sibling().child("content"));
+  EXPECT_FALSE(stored.next_sibling().child("author"));
 
   const std::optional<StoredItems> loaded = store().LoadStoredItems(messages);
   ASSERT_TRUE(loaded && loaded->items.size() == 2);
   EXPECT_EQ(loaded->items[0].body(), full.content);
   EXPECT_EQ(loaded->items[0].mediaLength, QStringLiteral("123456"));
+  EXPECT_EQ(loaded->items[0].author, QStringLiteral("Ann Lee"));
   EXPECT_EQ(loaded->items[1].body(), teaserOnly.description);
   FeedItem info;
   ASSERT_TRUE(
@@ -119,6 +122,7 @@ TEST_F(ItemStoreTest, BodyAndEnclosureDetailsComeAfterTheKnownElements) {
   EXPECT_EQ(info.content, full.content);
   EXPECT_EQ(info.mediaType, QStringLiteral("audio/mpeg"));
   EXPECT_EQ(info.description, full.description);
+  EXPECT_EQ(info.author, full.author);
 }
 
 TEST_F(ItemStoreTest, StoreWrittenBeforeBodiesStillLoads) {

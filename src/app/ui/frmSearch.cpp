@@ -3,11 +3,13 @@
 #include "app/AppContext.h"
 #include "core/ui/StarIcon.h"
 #include "feeds/ItemIndex.h"
+#include "query/QueryParser.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QTreeWidget>
@@ -46,6 +48,10 @@ frmSearch::frmSearch(AppContext& context, std::function<QString(const QString&)>
   words_->setAccessibleName(words_->placeholderText());
   starred_ = new QCheckBox(context_.languages.getMessages(QStringLiteral("MSG_IDX_STARRED")), this);
   starred_->setObjectName(QStringLiteral("chkStarred"));
+  error_ = new QLabel(this);
+  error_->setObjectName(QStringLiteral("lblQueryError"));
+  error_->setWordWrap(true);
+  error_->hide();
   results_ = new QTreeWidget(this);
   results_->setObjectName(QStringLiteral("lstResults"));
   results_->setAccessibleName(context_.languages.getMessages(QStringLiteral("MSG_ACC_RESULTS")));
@@ -65,6 +71,7 @@ frmSearch::frmSearch(AppContext& context, std::function<QString(const QString&)>
   top->addWidget(starred_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  layout->addWidget(error_);
   layout->addWidget(results_);
 
   settle_.setSingleShot(true);
@@ -87,15 +94,22 @@ void frmSearch::showStarred() {
 
 void frmSearch::runSearch() {
   settle_.stop();
+  const QueryParse parsed = QueryParser::parse(words_->text());
+  if (!parsed.ok()) {
+    // A typo is not "nothing found": the last results stay and the window says why.
+    error_->setText(parsed.error->message([this](const QString& key) { return context_.languages.getMessages(key); }));
+    error_->show();
+    return;
+  }
+  error_->hide();
   results_->clear();
-  ItemSearch query;
-  query.words = words_->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  query.starredOnly = starred_->isChecked();
-  query.limit = kMaxResults;
-  query.prefixLast = true;
-  if (query.words.isEmpty() && !query.starredOnly) return;
+  if (parsed.query.isEmpty() && !starred_->isChecked()) return;
+  Query query = parsed.query.typing();
+  if (starred_->isChecked()) query = query.narrowedTo(QueryNode::Kind::Starred);
+  QueryScope scope;
+  if (feeds_) scope.feeds = feeds_();
   QList<QTreeWidgetItem*> rows;
-  for (const ItemHit& hit : context_.itemIndex.search(query)) {
+  for (const ItemHit& hit : context_.itemIndex.find(query, scope, kMaxResults)) {
     auto* row = new QTreeWidgetItem;
     row->setText(0, feedName_ ? feedName_(hit.feedId) : hit.feedId);
     row->setText(1, hit.title);

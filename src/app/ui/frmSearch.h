@@ -1,13 +1,16 @@
 #pragma once
 
 #include "feeds/ItemStore.h"
+#include "query/QueryItem.h"
 
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -16,10 +19,11 @@ namespace tidewell {
 
 struct AppContext;
 
-// The search over every stored item (Ctrl+F), and with "Starred only" and
-// no words the list of starred items (the tree's Starred node). Lists feed,
-// title and date, newest first; Enter or a double-click opens the item in
-// its feed's viewer.
+// The search over every stored item (Ctrl+F) in the search language, and
+// with "Starred only" and no query the list of starred items (the tree's
+// Starred node). Lists feed, title and date, newest first; Enter or a
+// double-click opens the item in its feed's viewer. A text that is not a
+// query keeps the last results and says what is wrong and where.
 class frmSearch : public QWidget {
   Q_OBJECT
 
@@ -33,6 +37,9 @@ class frmSearch : public QWidget {
   QLineEdit* txtSearch() const { return words_; }
   QCheckBox* chkStarred() const { return starred_; }
   QTreeWidget* lstResults() const { return results_; }
+  QLabel* lblQueryError() const { return error_; }
+  // The subscribed feeds with their names and categories, for feed: and category:.
+  void setFeeds(std::function<std::vector<QueryFeed>()> feeds) { feeds_ = std::move(feeds); }
 
   void showStarred();
   // Runs the search now (typing runs it shortly after the last key).
@@ -49,9 +56,11 @@ class frmSearch : public QWidget {
 
   AppContext& context_;
   std::function<QString(const QString&)> feedName_;
+  std::function<std::vector<QueryFeed>()> feeds_;
   QLineEdit* words_;
   QCheckBox* starred_;
   QTreeWidget* results_;
+  QLabel* error_;
   QTimer settle_;
 };
 

@@ -7,9 +7,11 @@
 #include "feeds/ui/PreviewBrowser.h"
 #include "feeds/ui/ViewerHost.h"
 #include "feeds/ui/frmViewFeed.h"
+#include "query/QueryParser.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -57,7 +59,12 @@ QWidget* ViewerReading::wrapList(QTreeWidget* list) {
   filter_->setClearButtonEnabled(true);
   filter_->setPlaceholderText(context_.languages.getMessages(QStringLiteral("MSG_IDX_FILTER")));
   filter_->setAccessibleName(filter_->placeholderText());
+  filterError_ = new QLabel(box);
+  filterError_->setObjectName(QStringLiteral("lblFilterError"));
+  filterError_->setWordWrap(true);
+  filterError_->hide();
   layout->addWidget(filter_);
+  layout->addWidget(filterError_);
   layout->addWidget(list);
   connect(filter_, &QLineEdit::textChanged, this, &ViewerReading::applyFilter);
   // Down from the filter box goes on into the list.
@@ -263,18 +270,27 @@ void ViewerReading::pageOrNext() {
 
 void ViewerReading::applyFilter() {
   QTreeWidget* list = viewer_.lstItems();
-  const QStringList words = filter_->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  if (words.isEmpty()) {
+  const QueryParse parsed = QueryParser::parse(filter_->text());
+  if (!parsed.ok()) {
+    // A typo is not "nothing found": the rows stay and the box says why.
+    filterError_->setText(
+        parsed.error->message([this](const QString& key) { return context_.languages.getMessages(key); }));
+    filterError_->show();
+    return;
+  }
+  filterError_->hide();
+  if (parsed.query.isEmpty()) {
     for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setHidden(false);
     return;
   }
   context_.itemIndex.refresh(viewer_.FeedID());
-  ItemSearch query;
-  query.words = words;
-  query.feedId = viewer_.FeedID();
-  query.prefixLast = true;  // the word being typed
+  QueryScope scope;
+  scope.feedId = viewer_.FeedID();
+  scope.feeds = {{viewer_.FeedID(), viewer_.FeedCaption(), {}}};
   QSet<QString> matching;
-  for (const ItemHit& hit : context_.itemIndex.search(query)) matching.insert(refKey(hit.itemId, hit.occurrence));
+  for (const ItemHit& hit : context_.itemIndex.find(parsed.query.typing(), scope)) {
+    matching.insert(refKey(hit.itemId, hit.occurrence));
+  }
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     QTreeWidgetItem* row = list->topLevelItem(i);
     const ItemRef ref = refOf(row);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -34,6 +35,8 @@ class ViewerReading : public QObject {
   // The list with the filter box above it, for the window's layout.
   QWidget* wrapList(QTreeWidget* list);
   QLineEdit* txtFilter() const { return filter_; }
+  // Says what is wrong with a filter that is not a query (hidden otherwise).
+  QLabel* lblFilterError() const { return filterError_; }
 
   // A row's star cell from its StarRole.
   void decorate(QTreeWidgetItem* row) const;
@@ -61,7 +64,8 @@ class ViewerReading : public QObject {
   void setSort(int column, Qt::SortOrder order);
   // Space: one page further down the preview, or the next unread item.
   void pageOrNext();
-  // Shows only the rows whose title or text holds every word.
+  // Shows only the rows the filter's query (the search language) matches; a
+  // text that is not a query leaves the list as it was and says why.
   void applyFilter();
 
   // True (once) when the row was just shown by the selection following: the
@@ -84,6 +88,7 @@ class ViewerReading : public QObject {
   AppContext& context_;
   ViewerHost& host_;
   QLineEdit* filter_ = nullptr;
+  QLabel* filterError_ = nullptr;
   QPointer<QTreeWidget> list_;
   QPointer<QWidget> viewport_;
   const QTreeWidgetItem* followed_ = nullptr;

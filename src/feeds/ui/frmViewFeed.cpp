@@ -265,10 +265,11 @@ void frmViewFeed::LoadStoredItems() {
   QList<QTreeWidgetItem*> rows;
   rows.reserve(static_cast<qsizetype>(stored->items.size()));
   for (const StoredItem& item : stored->items) {
+    idCounts_[item.id] = qMax(idCounts_.value(item.id), item.occurrence + 1);
+    if (item.hidden) continue;  // a rule took it away; the store keeps it so it never comes back as new
     ItemRow* row = ItemRow::fromStored(item);
     setRowRead(row, item.status.toInt() != 0);
     reading_->decorate(row);
-    idCounts_[item.id] = qMax(idCounts_.value(item.id), item.occurrence + 1);
     rows.append(row);
   }
   // Newest stored last: listed first, so items of one date keep the feed's
@@ -293,10 +294,16 @@ void frmViewFeed::AddNewItemsToList(const MergeResult& merged) {
     return;
   }
   QList<QTreeWidgetItem*> rows;
-  for (const FeedItem& item : merged.addedItems) {
-    ItemRow* row = ItemRow::fromNew(item, idCounts_.value(item.id), text("MSG_WND_NODATE"));
-    idCounts_[item.id] = idCounts_.value(item.id) + 1;
-    setRowRead(row, false);
+  for (size_t i = 0; i < merged.addedItems.size(); ++i) {
+    const FeedItem& item = merged.addedItems[i];
+    // What the rules gave the item as it was stored.
+    const ItemMarks marks = i < merged.decisions.size() ? merged.decisions[i].marks : ItemMarks();
+    const int occurrence = idCounts_.value(item.id);
+    idCounts_[item.id] = occurrence + 1;
+    if (marks.hidden) continue;
+    ItemRow* row = ItemRow::fromNew(item, occurrence, text("MSG_WND_NODATE"));
+    row->setData(ColTitle, StarRole, marks.starred);
+    setRowRead(row, marks.read);
     reading_->decorate(row);
     rows.prepend(row);
   }

@@ -16,6 +16,8 @@
 #include "scheduler/ui/frmScheduler.h"
 #include "settings/ui/frmAppSettings.h"
 #include "settings/ui/frmEmailSettings.h"
+#include "smart/ui/frmRules.h"
+#include "smart/ui/frmSmartFeed.h"
 #include "support/AppFixture.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempHome.h"
@@ -85,6 +87,8 @@ struct AllWindows : AppFixture {
     windows << own(new frmAbout(context));
     windows << own(new frmSplash(context));
     windows << own(new frmShortcuts(context, {}));
+    windows << own(new frmSmartFeed(context, {}));
+    windows << own(new frmRules(context, {}));
   }
 
   FakePlatform platform;
@@ -114,7 +118,8 @@ QList<QPair<QString, QString>> groupItems(const QString& text, const QString& la
 bool computedAtRunTime(const QPair<QString, QString>& entry) {
   static const QStringList keys{"frmMain_ucStatusPanel2",    "FRMMAIN_CAPTION",     "frmOptionBar_tvCategories_COL1",
                                 "frmViewFeed_lstItems_COL3", "frmAbout_lblProgram", "frmAbout_lblVersion",
-                                "frmAbout_lblCompany",       "frmAbout_lblWebsite", "FRMSPLASH_CAPTION"};
+                                "frmAbout_lblCompany",       "frmAbout_lblWebsite", "FRMSPLASH_CAPTION",
+                                "frmSmartFeed_lblCount"};
   return entry.second.isEmpty() || keys.contains(entry.first);
 }
 

@@ -349,6 +349,63 @@ class ReadingWindowsTest : public QObject {
     QCOMPARE(Harness::visibleTitles(viewer), QStringList{QStringLiteral("Fog")});
   }
 
+  void filterAndSearchSpeakTheLanguage() {
+    Harness h;
+    frmViewFeed* viewer = h.open(kGazette);
+    QLineEdit* filter = viewer->reading().txtFilter();
+    QLabel* filterError = viewer->reading().lblFilterError();
+    struct Case {
+      const char* typed;
+      QStringList titles;
+    };
+    const Case cases[] = {
+        {"quay -fog", {QStringLiteral("Harbour works")}},
+        {"title:fog OR election", {QStringLiteral("Élection"), QStringLiteral("Fog")}},
+        {"\"over the qu", {QStringLiteral("Élection"), QStringLiteral("Fog")}},  // not a query yet: as it was
+        {"\"over the qu\"*", {QStringLiteral("Fog")}},
+    };
+    for (const Case& c : cases) {
+      filter->setText(QString::fromUtf8(c.typed));
+      QCOMPARE(Harness::visibleTitles(viewer), c.titles);
+    }
+    filter->setText(QStringLiteral("quay)"));
+    QCOMPARE(Harness::visibleTitles(viewer), QStringList{QStringLiteral("Fog")});
+    QVERIFY(filterError->isVisible());
+    QCOMPARE(filterError->text(), QStringLiteral("The parenthesis at character 5 closes nothing."));
+    h.screenshot(h.window.get(), QStringLiteral("reading-filter-error.png"));
+    filter->setText(QStringLiteral("quay"));
+    QVERIFY(!filterError->isVisible());
+    QCOMPARE(Harness::visibleTitles(viewer), (QStringList{QStringLiteral("Harbour works"), QStringLiteral("Fog")}));
+
+    h.window->reading()->menus().mnuFeedsSearch->trigger();
+    frmSearch* search = h.window->reading()->searchWindow();
+    const auto results = [search] {
+      QStringList titles;
+      for (int i = 0; i < search->lstResults()->topLevelItemCount(); ++i) {
+        titles << search->lstResults()->topLevelItem(i)->text(1);
+      }
+      return titles;
+    };
+    search->txtSearch()->setText(QStringLiteral("feed:\"tide talk\" spring"));
+    search->runSearch();
+    QCOMPARE(results(), QStringList{QStringLiteral("Spring tides")});
+    search->txtSearch()->setText(QStringLiteral("category:harbour -tides"));
+    search->runSearch();
+    QCOMPARE(results(),
+             (QStringList{QStringLiteral("Harbour works"), QStringLiteral("Élection"), QStringLiteral("Fog")}));
+    search->txtSearch()->setText(QStringLiteral("is:unread ("));
+    search->runSearch();
+    QVERIFY(search->lblQueryError()->isVisible());
+    QCOMPARE(search->lblQueryError()->text(), QStringLiteral("The parenthesis at character 11 is never closed."));
+    QCOMPARE(results().size(), 3);  // the last results stay
+    h.screenshot(search, QStringLiteral("reading-search-error.png"));
+    search->chkStarred()->setChecked(true);
+    search->txtSearch()->setText(QStringLiteral("harbour"));
+    search->runSearch();
+    QVERIFY(!search->lblQueryError()->isVisible());
+    QCOMPARE(results(), QStringList());
+  }
+
   void starColumnAndStarredNode() {
     Harness h;
     frmViewFeed* viewer = h.open(kTide);
