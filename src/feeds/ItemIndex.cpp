@@ -1,5 +1,6 @@
 #include "feeds/ItemIndex.h"
 
+#include "core/SilentMessages.h"
 #include "core/UserMessages.h"
 #include "feeds/FeedDates.h"
 #include "feeds/FeedItem.h"
@@ -45,14 +46,6 @@ bool isDamage(const QSqlError& error) {
   const QString code = error.nativeErrorCode();
   return code == QLatin1String("11") || code == QLatin1String("26");
 }
-
-class SilentMessages : public UserMessages {
- public:
-  void showMessage(const QString&, const QString&, MessageIcon) override {}
-  bool askYesNo(const QString&, const QString&) override { return false; }
-  bool askRetryCancel(const QString&, const QString&, MessageIcon) override { return false; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 quint64 contentHash(const StoredItem& item) {
   size_t seed = qHash(item.title, size_t(0x7e11));
@@ -154,10 +147,10 @@ QSqlDatabase ItemIndex::db() const {
   return db;
 }
 
-void ItemIndex::syncLater(const QStringList& feedIds, QObject* context, std::function<void()> done) {
+void ItemIndex::later(std::function<void()> work, QObject* context, std::function<void()> done) {
   QPointer<QObject> guard(context);
-  writer_.start([this, feedIds, guard, done = std::move(done)] {
-    sync(feedIds);
+  writer_.start([guard, work = std::move(work), done = std::move(done)] {
+    work();
     if (guard)
       QMetaObject::invokeMethod(
           guard,
@@ -168,18 +161,16 @@ void ItemIndex::syncLater(const QStringList& feedIds, QObject* context, std::fun
   });
 }
 
+void ItemIndex::syncLater(const QStringList& feedIds, QObject* context, std::function<void()> done) {
+  later([this, feedIds] { sync(feedIds); }, context, std::move(done));
+}
+
 void ItemIndex::refreshLater(const QStringList& feedIds, QObject* context, std::function<void()> done) {
-  QPointer<QObject> guard(context);
-  writer_.start([this, feedIds, guard, done = std::move(done)] {
-    for (const QString& id : feedIds) refresh(id);
-    if (guard)
-      QMetaObject::invokeMethod(
-          guard,
-          [guard, done] {
-            if (guard && done) done();
-          },
-          Qt::QueuedConnection);
-  });
+  later(
+      [this, feedIds] {
+        for (const QString& id : feedIds) refresh(id);
+      },
+      context, std::move(done));
 }
 
 void ItemIndex::waitForWrites() { writer_.waitForDone(); }

@@ -1,5 +1,6 @@
 #include "sync/AccountMirror.h"
 
+#include "core/SilentMessages.h"
 #include "core/UserMessages.h"
 #include "core/Utilities.h"
 #include "feeds/FeedDates.h"
@@ -19,15 +20,6 @@
 namespace tidewell {
 
 namespace {
-
-// The stores' own messages stay out of a sync: its report says what failed.
-class SilentMessages : public UserMessages {
- public:
-  void showMessage(const QString&, const QString&, MessageIcon) override {}
-  bool askYesNo(const QString&, const QString&) override { return false; }
-  bool askRetryCancel(const QString&, const QString&, MessageIcon) override { return false; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 // How many stored items carry each item id; nullopt when the store cannot be read.
 std::optional<QHash<QString, int>> storedIds(const QString& path) {
