@@ -12,6 +12,7 @@
 #include "scheduler/SchedulerState.h"
 #include "settings/KeyringVault.h"
 #include "settings/mSettings.h"
+#include "smart/RuleBook.h"
 
 namespace tidewell {
 
@@ -41,6 +42,8 @@ struct AppContext {
   ItemIndex itemIndex{paths};
   // Every feed check of the program, whoever asks for it.
   CheckQueue checks;
+  // The user's rules, as each check's new items meet them.
+  RuleBook rules{paths};
 };
 
 }  // namespace tidewell

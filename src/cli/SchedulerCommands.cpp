@@ -37,6 +37,7 @@ int runCheck(AppContext& context, const QStringList& args) {
   }
 
   mScheduler scheduler(context.paths, context.settings, context.scheduler);
+  scheduler.setRuleSource([&context](const QString& feedId) { return context.rules.hookFor(feedId); });
   if (isatty(STDERR_FILENO) != 0) {
     QObject::connect(&scheduler, &mScheduler::feedStarted, [](int index, int count, const QString& caption) {
       printErr(QStringLiteral("[%1/%2] %3").arg(index + 1).arg(count).arg(caption));

@@ -118,6 +118,8 @@ class ItemIndex {
   // Reads (counts, search) may run on any thread meanwhile.
   void syncLater(const QStringList& feedIds, QObject* context, std::function<void()> done);
   void refreshLater(const QStringList& feedIds, QObject* context, std::function<void()> done);
+  // Any work over the index on its own thread, after what was asked before.
+  void later(std::function<void()> work, QObject* context, std::function<void()> done);
   // Blocks until the index's own thread has nothing left to do.
   void waitForWrites();
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace tidewell {
 
@@ -34,5 +35,24 @@ struct RuleDecision {
 // the same save that stores it: a crash cannot come between the two, and an
 // item is new (and so ruled) only once. Called on the check's thread.
 using RuleHook = std::function<RuleDecision(const FeedItem& item)>;
+
+// How many of a merge's added items to announce: without rules (no
+// decisions) all of them when the feed is announced; with rules those a rule
+// told to notify, and when the feed is announced the others that no rule
+// silenced, hid or marked read.
+inline int AnnouncedItems(const std::vector<RuleDecision>& decisions, int added, bool feedAnnounced) {
+  if (decisions.empty()) return feedAnnounced ? added : 0;
+  int count = 0;
+  for (const RuleDecision& decision : decisions) {
+    switch (decision.notify) {
+      case RuleDecision::Notify::Always: ++count; break;
+      case RuleDecision::Notify::Never: break;
+      case RuleDecision::Notify::Default:
+        if (feedAnnounced && !decision.marks.hidden && !decision.marks.read) ++count;
+        break;
+    }
+  }
+  return count;
+}
 
 }  // namespace tidewell

@@ -168,6 +168,7 @@ FeedCheckRequest mScheduler::requestFor(const ScheduleEntry& entry) const {
   request.lockWaitMs = lockWaitMs_;
   // The run counts new items; the items themselves stay in the store.
   request.keepAddedItems = false;
+  if (ruleSource_) request.rules = ruleSource_(entry.feedId);
   return request;
 }
 
@@ -191,7 +192,11 @@ void mScheduler::completeFeed() {
       if (result.parsedCount > 0) log_.WriteScheduleLog(kLogNoNewItems);
       break;
     case CheckOutcome::NewItems:
-      state_.summary.append({entry.caption, result.merge.added, entry.feedId});
+      // Rules may silence some of them, or ask for them even when nothing
+      // else is announced; the log still counts every item stored.
+      if (const int announced = AnnouncedItems(result.merge.decisions, result.merge.added, true); announced > 0) {
+        state_.summary.append({entry.caption, announced, entry.feedId});
+      }
       log_.WriteScheduleLog(QStringLiteral("    ") + QString::number(result.merge.added) + kLogNewItemsSuffix);
       break;
     case CheckOutcome::StoreLocked: log_.WriteScheduleLog(kLogStoreLocked); break;

@@ -63,6 +63,8 @@ class mScheduler : public QObject {
   void setTimeoutMs(int milliseconds) { timeoutMs_ = milliseconds; }
   // How long a merge waits for another writer of a store (tests shorten it).
   void setLockWaitMs(int milliseconds) { lockWaitMs_ = milliseconds; }
+  // The rules each feed's new items meet as they are stored; none: no rules.
+  void setRuleSource(std::function<RuleHook(const QString& feedId)> source) { ruleSource_ = std::move(source); }
   // Downloads in flight at once; 0 takes the settings' value.
   void setConcurrency(int downloads) { concurrencyOverride_ = downloads; }
 
@@ -126,6 +128,7 @@ class mScheduler : public QObject {
   CheckQueue* queue_ = nullptr;
   std::unique_ptr<CheckQueue> ownQueue_;
   std::function<bool()> isConnected_;
+  std::function<RuleHook(const QString&)> ruleSource_;
   int timeoutMs_ = kTimeoutMs;
   int lockWaitMs_ = 10000;
   int concurrencyOverride_ = 0;

@@ -57,18 +57,7 @@ RuleHook RuleEngine::forFeed(std::shared_ptr<const RuleEngine> engine, const Que
 }
 
 int RuleEngine::announced(const MergeResult& merge, bool feedAnnounced) {
-  if (merge.decisions.empty()) return feedAnnounced ? merge.added : 0;
-  int count = 0;
-  for (const RuleDecision& decision : merge.decisions) {
-    switch (decision.notify) {
-      case RuleDecision::Notify::Always: ++count; break;
-      case RuleDecision::Notify::Never: break;
-      case RuleDecision::Notify::Default:
-        if (feedAnnounced && !decision.marks.hidden && !decision.marks.read) ++count;
-        break;
-    }
-  }
-  return count;
+  return AnnouncedItems(merge.decisions, merge.added, feedAnnounced);
 }
 
 }  // namespace tidewell

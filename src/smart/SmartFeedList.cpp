@@ -63,7 +63,7 @@ Status SmartFeedList::save(const std::vector<SmartFeed>& feeds) const {
 Status SmartFeedList::add(const SmartFeed& feed) const {
   const QString name = feed.name.simplified();
   if (name.isEmpty()) return refused(QStringLiteral("a smart feed needs a name"));
-  if (const Status valid = checkQuery(feed.query); !valid) return valid;
+  if (Status valid = checkQuery(feed.query); !valid) return valid;
   auto loaded = load();
   if (!loaded) return Status::failure(loaded.error());
   std::vector<SmartFeed> feeds = std::move(loaded).value();
@@ -96,7 +96,7 @@ Status SmartFeedList::change(const QString& name, const QString& newName, const 
     feed.name = renamed;
   }
   if (!newQuery.trimmed().isEmpty()) {
-    if (const Status valid = checkQuery(newQuery); !valid) return valid;
+    if (Status valid = checkQuery(newQuery); !valid) return valid;
     feed.query = newQuery.trimmed();
   }
   return save(feeds);

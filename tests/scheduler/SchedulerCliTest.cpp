@@ -3,10 +3,12 @@
 
 #include "feeddb/mCategories.h"
 #include "feeddb/mFeeds.h"
+#include "feeds/ItemStore.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QMap>
 #include <QTimer>
 
 namespace tidewell::test {
@@ -104,6 +106,60 @@ TEST_F(SchedulerCli, CheckStoresEveryItemOfRealFeeds) {
   const CliRun again = runCli({QStringLiteral("--home"), home.path(), QStringLiteral("check")});
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_EQ(again.out, QByteArray());
+}
+
+// The user's rules meet each new item as the check stores it: the marks are
+// stored with the item, the counts follow, and the announcement leaves out
+// what a rule silenced or marked read.
+TEST_F(SchedulerCli, RulesActOnTheItemsTheCheckStores) {
+  server.route(QStringLiteral("/coast.xml"), {.body = rssFeed({{"Storm at sea", "Fri, 04 Dec 2026 09:16:03 GMT"},
+                                                               {"Harbour reopens", "Thu, 03 Dec 2026 09:16:03 GMT"},
+                                                               {"Calm day", "Wed, 02 Dec 2026 09:16:03 GMT"}})});
+  mCategories categories(home.paths(), messages);
+  ASSERT_TRUE(categories.AddCategory(QStringLiteral("News")));
+  FeedRecord record;
+  record.category = QStringLiteral("News");
+  record.name = QStringLiteral("Coast");
+  record.url = server.url(QStringLiteral("/coast.xml")).toString();
+  record.id = util::NewFeedID();
+  ASSERT_TRUE(mFeeds(home.paths(), messages).AddFeed(record));
+  schedule({});
+  const QStringList inHome{QStringLiteral("--home"), home.path()};
+  for (const QStringList& rule : {QStringList{"--when", "storm", "--then", "read", "no-notify"},
+                                  QStringList{"--when", "category:News harbour", "--then", "star", "label:Port"},
+                                  QStringList{"--when", "feed:Elsewhere", "--then", "hide"}}) {
+    const CliRun added = runCli(inHome + QStringList{QStringLiteral("rule"), QStringLiteral("add")} + rule);
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+  }
+
+  const CliRun run = runCli(inHome + QStringList{QStringLiteral("check"), record.id});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, QByteArray("Coast -- 2 New Items\n"));
+  EXPECT_TRUE(logLines().contains(QStringLiteral("    3 New Items found!")));
+
+  const std::optional<StoredItems> stored = ItemStore(home.paths().itemStore(record.id)).LoadStoredItems(messages);
+  ASSERT_TRUE(stored);
+  struct Marks {
+    bool read;
+    bool starred;
+    QStringList labels;
+  };
+  QMap<QString, Marks> marks;
+  for (const StoredItem& item : stored->items) {
+    marks.insert(item.title, {item.status.trimmed().toInt() != 0, item.starred, item.labels});
+  }
+  ASSERT_EQ(marks.size(), 3);
+  EXPECT_TRUE(marks[QStringLiteral("Storm at sea")].read);
+  EXPECT_FALSE(marks[QStringLiteral("Storm at sea")].starred);
+  EXPECT_FALSE(marks[QStringLiteral("Harbour reopens")].read);
+  EXPECT_TRUE(marks[QStringLiteral("Harbour reopens")].starred);
+  EXPECT_EQ(marks[QStringLiteral("Harbour reopens")].labels, QStringList{QStringLiteral("Port")});
+  EXPECT_FALSE(marks[QStringLiteral("Calm day")].read);
+  EXPECT_TRUE(marks[QStringLiteral("Calm day")].labels.isEmpty());
+
+  const CliRun unread = runCli(inHome + QStringList{QStringLiteral("unread"), QStringLiteral("--json")});
+  ASSERT_EQ(unread.exitCode, 0) << unread.err.toStdString();
+  EXPECT_TRUE(unread.out.contains("\"unread\":2")) << unread.out.toStdString();
 }
 
 }  // namespace

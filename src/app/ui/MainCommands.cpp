@@ -2,6 +2,7 @@
 
 #include "app/ui/MainMenus.h"
 #include "app/ui/OpmlTransfer.h"
+#include "app/ui/SmartCommands.h"
 #include "app/ui/frmMain.h"
 
 #include <QAction>
@@ -35,6 +36,8 @@ void connectMainCommands(frmMain& window, MainMenus& m) {
     importOpml->setEnabled(true);
     if (added) w->mnuCatRefresh_Click();
   });
+  QObject::connect(m.mnuFileSmartFeed, &QAction::triggered, w, [w] { w->smart().newSmartFeed(); });
+  QObject::connect(m.mnuToolsRules, &QAction::triggered, w, [w] { w->smart().openRules(); });
   QObject::connect(m.mnuFileExportOpml, &QAction::triggered, w, [w] { w->opml().exportOpml(); });
   QObject::connect(m.mnuCatNew, &QAction::triggered, w, &frmMain::mnuCatNew_Click);
   QObject::connect(m.mnuCatEdit, &QAction::triggered, w, &frmMain::mnuCatEdit_Click);

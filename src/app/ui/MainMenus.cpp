@@ -55,6 +55,8 @@ MainMenus::MainMenus(QMainWindow* window) {
   bar->setObjectName(QStringLiteral("mnuBar"));
 
   mnuFile = addMenu(bar, "mnuFile", QStringLiteral("&File"));
+  mnuFileSmartFeed = addItem(mnuFile, "mnuFileSmartFeed", QStringLiteral("New Smart Feed..."));
+  mnuFile->addSeparator();
   mnuFileImportOpml = addItem(mnuFile, "mnuFileImportOpml", QStringLiteral("Import OPML..."));
   mnuFileExportOpml = addItem(mnuFile, "mnuFileExportOpml", QStringLiteral("Export OPML..."));
   mnuFile->addSeparator();
@@ -94,6 +96,7 @@ MainMenus::MainMenus(QMainWindow* window) {
   mnuToolsAppSettings = addItem(mnuTools, "mnuToolsAppSettings", QStringLiteral("Application Settings"),
                                 QStringLiteral(":/icons/settings-16.png"));
   mnuToolsShortcuts = addItem(mnuTools, "mnuToolsShortcuts", QStringLiteral("Keyboard Shortcuts..."));
+  mnuToolsRules = addItem(mnuTools, "mnuToolsRules", QStringLiteral("Rules..."));
   mnuTools->addSeparator();
   mnuToolsSendByEmail = addItem(mnuTools, "mnuToolsSendByEmail", QStringLiteral("Send by Email"));
   mnuToolsExecuteSchedule = addItem(mnuTools, "mnuToolsExecuteSchedule", QStringLiteral("Execute Schedule Now"));

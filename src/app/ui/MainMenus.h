@@ -19,6 +19,7 @@ struct MainMenus {
 
   QMenu* mnuFile;
   QAction* mnuFileItem;
+  QAction* mnuFileSmartFeed;  // New Smart Feed...
   QAction* mnuFileImportOpml;
   QAction* mnuFileExportOpml;
 
@@ -42,6 +43,7 @@ struct MainMenus {
   QAction* mnuToolsSchedule;
   QAction* mnuToolsAppSettings;
   QAction* mnuToolsShortcuts;  // Keyboard Shortcuts...
+  QAction* mnuToolsRules;      // Rules...
   QAction* mnuToolsSendByEmail;
   QAction* mnuToolsExecuteSchedule;
   QAction* mnuToolsOptionBar;

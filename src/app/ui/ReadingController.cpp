@@ -47,6 +47,8 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
   }
 
   connect(tree, &CategoryTreeWidget::starredNodeOpened, this, [this] { openSearch(true); });
+  connect(tree, &CategoryTreeWidget::queryNodeOpened, this,
+          [this](const QString&, const QString& query) { openSearch(false)->showQuery(query); });
   connect(tree, &CategoryTreeWidget::deleteRequested, this, [this, tree](QTreeWidgetItem* item) {
     tree->setCurrentItem(item);
     if (CategoryTreeWidget::isFeed(item)) {
@@ -286,20 +288,7 @@ frmSearch* ReadingController::openSearch(bool starred) {
           return node ? node->text(0) : id;
         },
         &window_);
-    search_->setFeeds([tree] {
-      std::vector<QueryFeed> feeds;
-      const QTreeWidgetItem* root = tree->rootItem();
-      for (int c = 0; root && c < root->childCount(); ++c) {
-        const QTreeWidgetItem* category = root->child(c);
-        for (int f = 0; f < category->childCount(); ++f) {
-          const QTreeWidgetItem* feed = category->child(f);
-          if (CategoryTreeWidget::isFeed(feed)) {
-            feeds.push_back({CategoryTreeWidget::keyOf(feed), feed->text(0), category->text(0)});
-          }
-        }
-      }
-      return feeds;
-    });
+    search_->setFeeds([tree] { return tree->queryFeeds(); });
     connect(search_, &frmSearch::openItem, this, &ReadingController::openItem);
   }
   counts_->refresh();  // the search sees what the stores hold now

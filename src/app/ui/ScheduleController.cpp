@@ -19,6 +19,7 @@ ScheduleController::ScheduleController(AppContext& context, Platform& platform, 
       scheduler_(context.paths, context.settings, context.scheduler) {
   // The window's checks ask the platform whether the network is there.
   scheduler_.setCheckQueue(&context.checks);
+  scheduler_.setRuleSource([&context](const QString& feedId) { return context.rules.hookFor(feedId); });
   scheduler_.setConnectivityTest([&platform] { return platform.isConnected(); });
   context.checks.setConnectivityTest([&platform] { return platform.isConnected(); });
   scheduler_.setNotifier(notifier);

@@ -9,6 +9,7 @@
 #include "app/ui/OpmlTransfer.h"
 #include "app/ui/ReadingController.h"
 #include "app/ui/ScheduleController.h"
+#include "app/ui/SmartCommands.h"
 #include "app/ui/SystemTray.h"
 #include "app/ui/TrayCommands.h"
 #include "app/ui/TreeCommands.h"
@@ -138,6 +139,8 @@ void frmMain::Form_Load() {
   connect(ucFormDock_, &frmOptionBar::closedByUser, this, [this] { menus_->mnuToolsOptionBar->setChecked(false); });
   // Before the language is applied: its menu entries are localized with the rest.
   reading_ = new ReadingController(context_, *this);
+  smart_ = new SmartCommands(context_, platform_, *this);
+  connect(tvCategories(), &CategoryTreeWidget::nodeMenuRequested, smart_, &SmartCommands::popupNodeMenu);
 
   rebuildWindowsMenu();
   // Sending needs an item: the first click on one enables it.

@@ -28,6 +28,7 @@ class NotificationService;
 class OpmlTransfer;
 class Platform;
 class ReadingController;
+class SmartCommands;
 class ScheduleController;
 class ScheduleTimer;
 class SystemTray;
@@ -109,6 +110,8 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
   OpmlTransfer& opml() { return *opml_; }
   // Counts, mark read, update all, search and the remembered layout (after Form_Load).
   ReadingController* reading() const { return reading_; }
+  // Smart feeds and rules.
+  SmartCommands& smart() { return *smart_; }
   // Hands an item command ("play", "download", ...) to the active viewer.
   void passToViewer(const QString& action);
 
@@ -198,6 +201,7 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
   std::unique_ptr<ThemePalette> theme_;
   OpmlTransfer* opml_ = nullptr;
   ReadingController* reading_ = nullptr;
+  SmartCommands* smart_ = nullptr;
   // Context of connections from windows that may outlive this one's members
   // (frames closed but not yet deleted): it goes before the base classes do.
   QObject lifetime_;

@@ -92,6 +92,12 @@ void frmSearch::showStarred() {
   runSearch();
 }
 
+void frmSearch::showQuery(const QString& query) {
+  starred_->setChecked(false);
+  words_->setText(query);
+  runSearch();
+}
+
 void frmSearch::runSearch() {
   settle_.stop();
   const QueryParse parsed = QueryParser::parse(words_->text());

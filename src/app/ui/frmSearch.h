@@ -42,6 +42,8 @@ class frmSearch : public QWidget {
   void setFeeds(std::function<std::vector<QueryFeed>()> feeds) { feeds_ = std::move(feeds); }
 
   void showStarred();
+  // What a query means (a smart feed's, a label's), as if typed.
+  void showQuery(const QString& query);
   // Runs the search now (typing runs it shortly after the last key).
   void runSearch();
 

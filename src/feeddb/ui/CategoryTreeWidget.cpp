@@ -5,6 +5,7 @@
 #include "feeddb/FeedType.h"
 #include "feeddb/mCategories.h"
 #include "feeddb/mFeeds.h"
+#include "feeddb/ui/SmartNodes.h"
 #include "feeddb/ui/TreeHost.h"
 #include "feeds/FeedIcons.h"
 
@@ -117,11 +118,7 @@ QString CategoryTreeWidget::spokenText(const QTreeWidgetItem* item) const {
 void CategoryTreeWidget::keyPressEvent(QKeyEvent* event) {
   QTreeWidgetItem* item = selectedNode();
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && item) {
-    if (keyOf(item) == kStarredKey) {
-      emit starredNodeOpened();
-    } else {
-      openNode(item);
-    }
+    openNode(item);
     return;
   }
   if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
@@ -145,6 +142,19 @@ QString CategoryTreeWidget::tagOf(const QTreeWidgetItem* item) {
 int CategoryTreeWidget::imageOf(const QTreeWidgetItem* item) { return item ? item->data(0, ImageRole).toInt() : 0; }
 FeedType CategoryTreeWidget::feedTypeOf(const QTreeWidgetItem* item) { return feedTypeOfImage(imageOf(item)); }
 bool CategoryTreeWidget::isRoot(const QTreeWidgetItem* item) { return item && CategoryTree::isRootKey(keyOf(item)); }
+std::vector<QueryFeed> CategoryTreeWidget::queryFeeds() const {
+  std::vector<QueryFeed> feeds;
+  const QTreeWidgetItem* root = rootItem();
+  for (int c = 0; root && c < root->childCount(); ++c) {
+    const QTreeWidgetItem* category = root->child(c);
+    for (int f = 0; f < category->childCount(); ++f) {
+      const QTreeWidgetItem* feed = category->child(f);
+      if (isFeed(feed)) feeds.push_back({keyOf(feed), feed->text(0), category->text(0)});
+    }
+  }
+  return feeds;
+}
+
 bool CategoryTreeWidget::isFeed(const QTreeWidgetItem* item) { return item && CategoryTree::isFeedKey(keyOf(item)); }
 bool CategoryTreeWidget::isCategory(const QTreeWidgetItem* item) {
   return item && item->parent() && isRoot(item->parent());
@@ -289,6 +299,10 @@ void CategoryTreeWidget::openNode(QTreeWidgetItem* item) {
     emit starredNodeOpened();
     return;
   }
+  if (const QString query = SmartNodes::queryOf(item); !query.isEmpty()) {
+    emit queryNodeOpened(item->text(0), query);
+    return;
+  }
   if (!item || !isFeed(item) || !item->parent()) return;
   const QString url = tagOf(item);
   if (!host_.IsFeedOpen(url, true)) {
@@ -323,6 +337,8 @@ void CategoryTreeWidget::popupMenuOf(QTreeWidgetItem* item, const QPoint& global
     host_.popupFeedMenu(globalPos);
   } else if (isCategory(item)) {
     host_.popupCategoryMenu(globalPos);
+  } else {
+    emit nodeMenuRequested(item, globalPos);
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include "feeddb/CategoryTree.h"
 #include "feeddb/FeedRecord.h"
+#include "query/QueryItem.h"
 
 #include <QTreeWidget>
 
 #include <optional>
+#include <vector>
 
 namespace tidewell {
 
@@ -47,6 +49,8 @@ class CategoryTreeWidget : public QTreeWidget {
 
   QTreeWidgetItem* rootItem() const { return topLevelItemCount() > 0 ? topLevelItem(0) : nullptr; }
   QTreeWidgetItem* findKey(const QString& key) const;
+  // The subscribed feeds with their categories, as feed: and category: see them.
+  std::vector<QueryFeed> queryFeeds() const;
   QTreeWidgetItem* selectedNode() const;
 
   // Starts editing the selected node's label (F2); the root is never edited.
@@ -88,6 +92,10 @@ class CategoryTreeWidget : public QTreeWidget {
   void reloaded();
   // Enter or a double-click on the Starred node; Delete on a feed or category.
   void starredNodeOpened();
+  // Enter or a double-click on a smart feed's or a label's node: what it lists.
+  void queryNodeOpened(const QString& name, const QString& query);
+  // The menu key or right button on a node that is neither feed nor category.
+  void nodeMenuRequested(QTreeWidgetItem* item, const QPoint& globalPos);
   void deleteRequested(QTreeWidgetItem* item);
 
  protected:

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "core/ui/StarIcon.h"
 #include "feeddb/ui/CategoryTreeWidget.h"
+#include "feeddb/ui/SmartNodes.h"
 #include "feeds/ItemIndex.h"
 
 #include <QDir>
@@ -25,8 +26,11 @@ TreeCounts::TreeCounts(AppContext& context, CategoryTreeWidget& tree) : QObject(
 }
 
 void TreeCounts::refreshInSteps() {
+  // What the index knows shows at once; the stores are then read into it.
   apply();
-  refresh();
+  running_ = true;
+  countAfter([](ItemIndex&) {});
+  again_ = true;
 }
 
 QStringList TreeCounts::feedIds() const {
@@ -44,7 +48,7 @@ void TreeCounts::refresh() {
     return;
   }
   running_ = true;
-  context_.itemIndex.syncLater(feedIds(), this, [this] { finished(); });
+  countAfter([ids = feedIds()](ItemIndex& index) { index.sync(ids); });
 }
 
 void TreeCounts::refreshFeed(const QString& feedId) {
@@ -53,7 +57,23 @@ void TreeCounts::refreshFeed(const QString& feedId) {
     return;
   }
   running_ = true;
-  context_.itemIndex.refreshLater({feedId}, this, [this] { finished(); });
+  countAfter([feedId](ItemIndex& index) { index.refresh(feedId); });
+}
+
+void TreeCounts::countAfter(std::function<void(ItemIndex&)> work) {
+  ItemIndex& index = context_.itemIndex;
+  auto snapshot = std::make_shared<Snapshot>();
+  index.later(
+      [&index, work = std::move(work), snapshot, paths = context_.paths, feeds = tree_.queryFeeds()] {
+        work(index);
+        snapshot->feeds = index.allCounts();
+        snapshot->smart = SmartCounts::read(paths, index, feeds);
+      },
+      this,
+      [this, snapshot] {
+        shown_ = std::move(*snapshot);
+        finished();
+      });
 }
 
 // One piece of index work is over: its counts show, and what came in
@@ -67,7 +87,9 @@ void TreeCounts::finished() {
     refresh();
   } else if (!feedsAgain_.isEmpty()) {
     running_ = true;
-    context_.itemIndex.refreshLater(std::exchange(feedsAgain_, {}), this, [this] { finished(); });
+    countAfter([ids = std::exchange(feedsAgain_, {})](ItemIndex& index) {
+      for (const QString& id : ids) index.refresh(id);
+    });
   }
 }
 
@@ -87,7 +109,7 @@ void TreeCounts::ensureStarredNode() {
 
 void TreeCounts::apply() {
   ensureStarredNode();
-  const QHash<QString, FeedCounts> counts = context_.itemIndex.allCounts();
+  const QHash<QString, FeedCounts>& counts = shown_.feeds;
   int total = 0;
   int starred = 0;
   QTreeWidgetItem* root = tree_.rootItem();
@@ -109,6 +131,7 @@ void TreeCounts::apply() {
     CategoryTreeWidget::setCount(node, starred, false);
   }
   starred_ = starred;
+  SmartNodes::show(tree_, shown_.smart, context_.languages);
   emit countsShown();
 }
 

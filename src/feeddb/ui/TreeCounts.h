@@ -1,6 +1,10 @@
 #pragma once
 
+#include "feeds/ItemIndex.h"
+#include "smart/SmartCounts.h"
+
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -10,12 +14,13 @@ namespace tidewell {
 struct AppContext;
 class CategoryTreeWidget;
 
-// Keeps the tree's unread counts and its Starred node in step with the item
-// stores through the item index: on start, after every rebuild of the tree,
-// when a window reports a change, and when any store in Data/ is written
-// (a scheduled check, another program), shortly after the last write. The
-// stores are read on the index's own thread; the window only shows the
-// counts it gets back.
+// Keeps the tree's unread counts, its Starred node and its smart feeds and
+// labels in step with the item stores through the item index: on start,
+// after every rebuild of the tree, when a window reports a change, and when
+// any store in Data/ is written (a scheduled
+// check, another program), shortly after the last write. The stores are
+// read and the counts taken on the index's own thread; the window only
+// shows the counts it gets back.
 class TreeCounts : public QObject {
   Q_OBJECT
 
@@ -42,6 +47,13 @@ class TreeCounts : public QObject {
   void countsShown();
 
  private:
+  // What the index's thread counted, for the window to show.
+  struct Snapshot {
+    QHash<QString, FeedCounts> feeds;
+    SmartCounts smart;
+  };
+  // Runs work on the index's thread, then counts there and shows the counts.
+  void countAfter(std::function<void(ItemIndex&)> work);
   void apply();
   void ensureStarredNode();
   void finished();
@@ -54,6 +66,7 @@ class TreeCounts : public QObject {
   bool again_ = false;      // and the whole tree is to be compared once more after it
   QStringList feedsAgain_;  // or these feeds
   int starred_ = 0;
+  Snapshot shown_;
 };
 
 }  // namespace tidewell

@@ -213,6 +213,7 @@ void frmViewFeed::LoadFeedData(bool loadStored) {
   request.timeoutMs = fetchTimeoutMs;
   request.lockWaitMs = storeLockWaitMs;
   request.debugXmlPath = context_.paths.debugXml();
+  request.rules = context_.rules.hookFor(feedId_);
   if (!check_->start(request)) return endLoad(feedCaption_);
   // The offline question may have closed the window meanwhile.
   if (!self) return;

@@ -1,0 +1,202 @@
+#include "app/AppContext.h"
+#include "app/ui/MainMenus.h"
+#include "app/ui/ReadingController.h"
+#include "app/ui/SmartCommands.h"
+#include "app/ui/frmMain.h"
+#include "app/ui/frmSearch.h"
+#include "core/clsMD5.h"
+#include "feeddb/ui/CategoryTreeWidget.h"
+#include "feeddb/ui/SmartNodes.h"
+#include "feeddb/ui/TreeCounts.h"
+#include "feeds/ItemStore.h"
+#include "feeds/ui/frmViewFeed.h"
+#include "scheduler/mScheduler.h"
+#include "smart/RuleList.h"
+#include "smart/SmartFeedList.h"
+#include "smart/ui/frmSmartFeed.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempHome.h"
+#include "support/TestHttpServer.h"
+#include "support/ui/FakePlatform.h"
+#include "support/ui/ViewerLoad.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tidewell;
+using tidewell::test::ScriptedMessages;
+using tidewell::test::TempHome;
+using tidewell::test::TestHttpServer;
+
+namespace {
+
+const QString kGazette = QStringLiteral("44444444-0000-0000-0000-000000000001");
+const QString kRadio = QStringLiteral("44444444-0000-0000-0000-000000000002");
+
+FeedItem item(const QString& title, int day) {
+  FeedItem it;
+  it.title = title;
+  it.description = QStringLiteral("d");
+  it.link = QStringLiteral("http://example.org/") + title;
+  it.id = clsMD5().GetMD5(it.link);
+  it.day = QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
+  it.month = QStringLiteral("Mar");
+  it.year = QStringLiteral("2026");
+  it.time = QStringLiteral("08:00:00");
+  return it;
+}
+
+// The desktop program over two feeds, a smart feed "Foggy" (fog) and the rules given.
+struct Harness {
+  explicit Harness(const QString& radioUrl = QStringLiteral("http://127.0.0.1:1/radio.xml"))
+      : context(home.paths(), home.userStore(), messages) {
+    context.userStore.setUserValue("Settings", "Language", "English");
+    context.userStore.setUserValue("Settings", "showHelp", "0");
+    context.settings.SetConfirmClose(false);
+    home.write(QStringLiteral("feeds.fdb"),
+               "<categories><category name=\"News\"><feed name=\"Coastal Gazette\" type=\"0\" id=\"" +
+                   kGazette.toUtf8() +
+                   "\">http://127.0.0.1:1/gazette.xml</feed></category><category name=\"Audio\"><feed name=\"Radio\" "
+                   "type=\"0\" id=\"" +
+                   kRadio.toUtf8() + "\">" + radioUrl.toUtf8() + "</feed></category></categories>");
+    ItemStore(home.paths().itemStore(kGazette))
+        .MergeNewItems({item(QStringLiteral("Fog at dawn"), 4), item(QStringLiteral("Harbour works"), 3),
+                        item(QStringLiteral("Fog lifts"), 2)});
+    home.write(SmartFeedList::fileName(), "<smartfeeds><smart name=\"Foggy\">fog</smart></smartfeeds>");
+  }
+  void start() {
+    window = std::make_unique<frmMain>(context, platform);
+    window->resize(1000, 650);
+    window->Form_Load();
+    window->show();
+    if (!QTest::qWaitFor([this] { return !window->reading()->counts().building(); })) {
+      qFatal("the item index was never built");
+    }
+  }
+  CategoryTreeWidget* tree() const { return window->tvCategories(); }
+  QTreeWidgetItem* node(const QString& parentKey, const QString& name) const {
+    const QTreeWidgetItem* parent = tree()->findKey(parentKey);
+    for (int i = 0; parent && i < parent->childCount(); ++i) {
+      if (parent->child(i)->text(0) == name) return parent->child(i);
+    }
+    return nullptr;
+  }
+  QString shown(const QString& parentKey, const QString& name) const {
+    const QTreeWidgetItem* found = node(parentKey, name);
+    return found ? CategoryTreeWidget::shownText(found) : QString();
+  }
+  QString shownFeed(const QString& feedId) const {
+    const QTreeWidgetItem* found = tree()->findKey(feedId);
+    return found ? CategoryTreeWidget::shownText(found) : QString();
+  }
+
+  TempHome home;
+  ScriptedMessages messages;
+  AppContext context;
+  tidewell::test::FakePlatform platform;
+  std::unique_ptr<frmMain> window;
+};
+
+}  // namespace
+
+class SmartTreeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aSmartFeedsCountFollowsReadingAndItOpensItsItems() {
+    Harness h;
+    h.start();
+    QCOMPARE(h.tree()->findKey(SmartNodes::kSmartKey)->text(0), QStringLiteral("Smart Feeds"));
+    QTRY_COMPARE(h.shown(SmartNodes::kSmartKey, QStringLiteral("Foggy")), QStringLiteral("Foggy (2)"));
+
+    // Reading one of its items in the feed's viewer counts it down.
+    const QTreeWidgetItem* feed = h.tree()->findKey(kGazette);
+    h.window->OpenFeedWindow(feed->text(0), kGazette, CategoryTreeWidget::tagOf(feed), FeedType::RSS, false);
+    frmViewFeed* viewer = h.window->activeViewer();
+    viewer->tmrDelay().stop();
+    QVERIFY(test::loadFeedAndWait(*viewer, true));
+    QTreeWidget* list = viewer->lstItems();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      if (list->topLevelItem(i)->text(frmViewFeed::ColTitle) == QLatin1String("Fog lifts")) {
+        list->setCurrentItem(list->topLevelItem(i));
+      }
+    }
+    QTRY_COMPARE(h.shown(SmartNodes::kSmartKey, QStringLiteral("Foggy")), QStringLiteral("Foggy (1)"));
+
+    // Enter on it lists what its query means.
+    h.tree()->setFocus();
+    h.tree()->setCurrentItem(h.node(SmartNodes::kSmartKey, QStringLiteral("Foggy")));
+    QTest::keyClick(h.tree(), Qt::Key_Return);
+    frmSearch* search = h.window->reading()->searchWindow();
+    QVERIFY(search);
+    QCOMPARE(search->txtSearch()->text(), QStringLiteral("fog"));
+    QTRY_COMPARE(search->lstResults()->topLevelItemCount(), 2);
+    search->close();
+
+    // File -> New Smart Feed...: the new one shows with its count.
+    h.platform.onModal = [](QDialog& dialog) {
+      auto* smart = qobject_cast<frmSmartFeed*>(&dialog);
+      if (!smart) return 0;
+      smart->txtName()->setText(QStringLiteral("Works"));
+      smart->txtQuery()->setText(QStringLiteral("title:works"));
+      smart->btnOK()->click();
+      return dialog.result();
+    };
+    h.window->menus().mnuFileSmartFeed->trigger();
+    QTRY_COMPARE(h.shown(SmartNodes::kSmartKey, QStringLiteral("Works")), QStringLiteral("Works (1)"));
+
+    // Deleting asks first; No keeps it.
+    h.window->smart().deleteSmartFeed(QStringLiteral("Foggy"));
+    QVERIFY(h.home.read(SmartFeedList::fileName()).contains("Foggy"));
+    h.messages.answerYesNo(true);
+    h.window->smart().deleteSmartFeed(QStringLiteral("Foggy"));
+    QTRY_VERIFY(!h.node(SmartNodes::kSmartKey, QStringLiteral("Foggy")));
+    QVERIFY(h.node(SmartNodes::kSmartKey, QStringLiteral("Works")));
+  }
+
+  // The rules meet the new items of a scheduled check before they are
+  // stored: the tree's counts, the Starred node and the labels show it.
+  void rulesActOnAScheduledChecksItems() {
+    TestHttpServer server;
+    TestHttpServer::Response route;
+    route.body =
+        "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>R</title>"
+        "<item><title>Storm news</title><link>http://example.org/storm</link>"
+        "<pubDate>Mon, 02 Mar 2026 09:00:00 GMT</pubDate><description>d</description></item>"
+        "<item><title>Harbour music</title><link>http://example.org/music</link>"
+        "<pubDate>Sun, 01 Mar 2026 09:00:00 GMT</pubDate><description>d</description></item>"
+        "<item><title>Quiet hour</title><link>http://example.org/quiet</link>"
+        "<pubDate>Sat, 28 Feb 2026 09:00:00 GMT</pubDate><description>d</description></item>"
+        "</channel></rss>";
+    server.route(QStringLiteral("/radio.xml"), route);
+    Harness h(server.url(QStringLiteral("/radio.xml")).toString());
+    const RuleList rules(h.home.paths().file(RuleList::fileName()));
+    QVERIFY(rules.add({QStringLiteral("storm"), {}, {*RuleAction::parse(QStringLiteral("read"))}}));
+    QVERIFY(
+        rules.add({QStringLiteral("category:Audio harbour"),
+                   {},
+                   {*RuleAction::parse(QStringLiteral("star")), *RuleAction::parse(QStringLiteral("label:Port"))}}));
+    h.start();
+    QCOMPARE(h.shownFeed(kRadio), QStringLiteral("Radio"));
+
+    ScheduleEntry entry;
+    entry.feedId = kRadio;
+    entry.url = server.url(QStringLiteral("/radio.xml")).toString();
+    entry.caption = QStringLiteral("Radio");
+    QVERIFY(h.window->scheduler().RunScheduledCheck({entry}));
+    QTRY_COMPARE(h.shownFeed(kRadio), QStringLiteral("Radio (2)"));  // the storm item came in read
+    QTRY_COMPARE(h.shown(SmartNodes::kLabelsKey, QStringLiteral("Port")), QStringLiteral("Port (1)"));
+    QCOMPARE(h.window->reading()->counts().starredCount(), 1);
+    // The announcement counts what the rules left to announce.
+    QCOMPARE(h.context.scheduler.summary.size(), 1);
+    QCOMPARE(h.context.scheduler.summary.first().count, 2);
+  }
+};
+
+QTEST_MAIN(SmartTreeTest)
+#include "SmartTreeTest.moc"
