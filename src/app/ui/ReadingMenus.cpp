@@ -48,6 +48,8 @@ ReadingMenus::ReadingMenus(MainMenus& m) {
       add(m.mnuFeedItem, "mnuFeedItemStar", QStringLiteral("Star / Unstar"), QKeySequence(Qt::Key_S), true);
   mnuFeedItemUnread =
       add(m.mnuFeedItem, "mnuFeedItemUnread", QStringLiteral("Mark as Unread"), QKeySequence(Qt::Key_U), true);
+  mnuFeedItemLabels =
+      add(m.mnuFeedItem, "mnuFeedItemLabels", QStringLiteral("Labels..."), QKeySequence(Qt::Key_L), true);
   mnuFeedItemMarkAllRead = add(m.mnuFeedItem, "mnuFeedItemMarkAllRead", QStringLiteral("Mark All as Read"));
   m.mnuFeedItem->addSeparator();
   mnuFeedItemSortTitle = add(m.mnuFeedItem, "mnuFeedItemSortTitle", QStringLiteral("Sort by Title"));

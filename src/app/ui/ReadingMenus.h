@@ -23,6 +23,7 @@ struct ReadingMenus {
   QAction* mnuFeedsSearch;      // Ctrl+F
   QAction* mnuFeedsNextPane;    // F6: the tree, the open feed's list, and back
   QAction* mnuFeedItemUnread;   // U
+  QAction* mnuFeedItemLabels;   // Labels... (L in the list)
   QAction* mnuFeedItemStar;     // S
   QAction* mnuFeedItemMarkAllRead;
   // A click on the list's column headers, from the keyboard: each flips the order.

@@ -8,12 +8,20 @@
 #include "feeddb/ui/CategoryTreeWidget.h"
 #include "feeddb/ui/SmartNodes.h"
 #include "feeddb/ui/TreeCounts.h"
+#include "feeds/ui/ViewerReading.h"
+#include "feeds/ui/frmViewFeed.h"
 #include "smart/SmartFeedList.h"
 #include "smart/ui/frmRules.h"
 #include "smart/ui/frmSmartFeed.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace tidewell {
 
@@ -55,6 +63,36 @@ void SmartCommands::openRules() {
   connect(&dialog, &frmRules::itemsChanged, this, &SmartCommands::countsChanged);
   platform_.runModal(dialog);
   countsChanged();  // a rule's label may have gone with it
+}
+
+void SmartCommands::editLabels() {
+  frmViewFeed* viewer = window_.activeViewer();
+  QTreeWidgetItem* row = viewer ? viewer->lstItems()->currentItem() : nullptr;
+  if (!row) return;
+  const auto text = [this](const char* key) { return context_.languages.getMessages(QLatin1String(key)); };
+  QDialog dialog(&window_);
+  dialog.setObjectName(QStringLiteral("frmLabels"));
+  dialog.setWindowTitle(text("CAPTION_FRMLABELS"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* prompt = new QLabel(text("MSG_LABELS_PROMPT"), &dialog);
+  auto* labels = new QLineEdit(ViewerReading::labelsOf(row).join(QStringLiteral(", ")), &dialog);
+  labels->setObjectName(QStringLiteral("txtLabels"));
+  prompt->setBuddy(labels);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  layout->addWidget(prompt);
+  layout->addWidget(labels);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (platform_.runModal(dialog) != QDialog::Accepted) return;
+  QStringList chosen;
+  for (const QString& part : labels->text().split(QLatin1Char(','))) {
+    const QString label = part.simplified();
+    if (!label.isEmpty() && !chosen.contains(label, Qt::CaseInsensitive)) chosen << label;
+  }
+  // The viewer may have gone while the dialog was open.
+  if (window_.activeViewer() == viewer && viewer->lstItems()->currentItem() == row)
+    viewer->reading().setLabels(row, chosen);
 }
 
 void SmartCommands::popupNodeMenu(QTreeWidgetItem* item, const QPoint& globalPos) {

@@ -26,6 +26,8 @@ class SmartCommands : public QObject {
   void editSmartFeed(const QString& name);
   void deleteSmartFeed(const QString& name);
   void openRules();
+  // The active viewer's selected item: its labels, in a small dialog.
+  void editLabels();
   // The menu of a smart feed's (or the Smart Feeds) node.
   void popupNodeMenu(QTreeWidgetItem* item, const QPoint& globalPos);
 

@@ -141,6 +141,7 @@ void frmMain::Form_Load() {
   reading_ = new ReadingController(context_, *this);
   smart_ = new SmartCommands(context_, platform_, *this);
   connect(tvCategories(), &CategoryTreeWidget::nodeMenuRequested, smart_, &SmartCommands::popupNodeMenu);
+  connect(reading_->menus().mnuFeedItemLabels, &QAction::triggered, smart_, &SmartCommands::editLabels);
 
   rebuildWindowsMenu();
   // Sending needs an item: the first click on one enables it.
@@ -415,12 +416,15 @@ QString frmMain::listCommandFor(const QKeySequence& key) const {
   const std::pair<const QAction*, const char*> commands[] = {{reading_->menus().mnuFeedsNextUnread, "next"},
                                                              {reading_->menus().mnuFeedItemStar, "star"},
                                                              {reading_->menus().mnuFeedItemUnread, "unread"},
+                                                             {reading_->menus().mnuFeedItemLabels, "labels"},
                                                              {menus_->mnuFeedItemDel, "delete"}};
   for (const auto& [action, command] : commands) {
     if (!action->shortcut().isEmpty() && action->shortcut() == key) return QLatin1String(command);
   }
   return {};
 }
+
+void frmMain::editSelectedLabels() { smart_->editLabels(); }
 
 void frmMain::mnuToolsShortcuts_Click() {
   QMap<QString, QString> captions;

@@ -89,6 +89,7 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
                        const QString& description) override;
   void nextUnreadAfter(const QString& feedId) override;
   void deleteSelectedItem() override;
+  void editSelectedLabels() override;
   QString listCommandFor(const QKeySequence& key) const override;
 
   // Parts, for the dialogs and the tests.

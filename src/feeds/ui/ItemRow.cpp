@@ -45,6 +45,7 @@ ItemRow* ItemRow::fromStored(const StoredItem& item) {
   row->setData(frmViewFeed::ColTitle, frmViewFeed::IdRole, item.id);
   row->setData(frmViewFeed::ColTitle, frmViewFeed::OccurrenceRole, item.occurrence);
   row->setData(frmViewFeed::ColTitle, frmViewFeed::StarRole, item.starred);
+  row->setData(frmViewFeed::ColTitle, frmViewFeed::LabelsRole, item.labels);
   FeedItem date;
   ItemStore::SplitStoredDate(item.date, date);
   const QString time = longTime(date.time);

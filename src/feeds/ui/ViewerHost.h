@@ -28,13 +28,16 @@ class ViewerHost {
   virtual void nextUnreadAfter(const QString& feedId) { (void)feedId; }
   // Delete in the list: the item menu's delete, with its question.
   virtual void deleteSelectedItem() {}
+  // L in the list: the selected item's labels, to change.
+  virtual void editSelectedLabels() {}
   // The item list's own command a key stands for: "next" (next unread),
-  // "star", "unread" or "delete"; "" for none. A host whose user chooses
+  // "star", "unread", "labels" or "delete"; "" for none. A host whose user chooses
   // the keys answers with them; others with the keys the program ships.
   virtual QString listCommandFor(const QKeySequence& key) const {
     if (key == QKeySequence(Qt::Key_N)) return QStringLiteral("next");
     if (key == QKeySequence(Qt::Key_S)) return QStringLiteral("star");
     if (key == QKeySequence(Qt::Key_U)) return QStringLiteral("unread");
+    if (key == QKeySequence(Qt::Key_L)) return QStringLiteral("labels");
     if (key == QKeySequence(QKeySequence::Delete)) return QStringLiteral("delete");
     return {};
   }

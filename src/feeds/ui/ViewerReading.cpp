@@ -4,6 +4,7 @@
 #include "core/DeferredMessages.h"
 #include "core/ui/StarIcon.h"
 #include "feeds/ItemIndex.h"
+#include "feeds/StoreEdits.h"
 #include "feeds/ui/PreviewBrowser.h"
 #include "feeds/ui/ViewerHost.h"
 #include "feeds/ui/frmViewFeed.h"
@@ -146,6 +147,31 @@ void ViewerReading::toggleStar(QTreeWidgetItem* row) {
           decorate(again);
         }
       });
+}
+
+QStringList ViewerReading::labelsOf(const QTreeWidgetItem* row) {
+  return row ? row->data(frmViewFeed::ColTitle, frmViewFeed::LabelsRole).toStringList() : QStringList();
+}
+
+void ViewerReading::setLabels(QTreeWidgetItem* row, const QStringList& labels) {
+  if (!row) return;
+  const QStringList before = labelsOf(row);
+  ItemChange change;
+  change.item = refOf(row);
+  for (const QString& label : labels) {
+    if (!before.contains(label, Qt::CaseInsensitive)) change.addLabels << label;
+  }
+  for (const QString& label : before) {
+    if (!labels.contains(label, Qt::CaseInsensitive)) change.removeLabels << label;
+  }
+  if (change.addLabels.isEmpty() && change.removeLabels.isEmpty()) return;
+  row->setData(frmViewFeed::ColTitle, frmViewFeed::LabelsRole, labels);
+  writeLater([change](const ItemStore& store,
+                      UserMessages&) { return StoreEdits(store.path()).apply({change}).fault == StoreFault::None; },
+             [this, ref = change.item, before] {
+               if (QTreeWidgetItem* again = rowOf(ref))
+                 again->setData(frmViewFeed::ColTitle, frmViewFeed::LabelsRole, before);
+             });
 }
 
 void ViewerReading::markAllRead() {
@@ -349,6 +375,10 @@ bool ViewerReading::eventFilter(QObject* watched, QEvent* event) {
   }
   if (command == QLatin1String("star")) {
     toggleStar(viewer_.selectedRow());
+    return true;
+  }
+  if (command == QLatin1String("labels")) {
+    host_.editSelectedLabels();
     return true;
   }
   if (command == QLatin1String("unread")) {

@@ -45,6 +45,9 @@ class ViewerReading : public QObject {
   void afterLoad();
 
   void toggleStar(QTreeWidgetItem* row);
+  // The row's item gets exactly these labels (case ignored when compared).
+  void setLabels(QTreeWidgetItem* row, const QStringList& labels);
+  static QStringList labelsOf(const QTreeWidgetItem* row);
   void markAllRead();
   // Shows every row read (the store was marked by someone else).
   void showAllRead();

@@ -304,6 +304,7 @@ void frmViewFeed::AddNewItemsToList(const MergeResult& merged) {
     if (marks.hidden) continue;
     ItemRow* row = ItemRow::fromNew(item, occurrence, text("MSG_WND_NODATE"));
     row->setData(ColTitle, StarRole, marks.starred);
+    row->setData(ColTitle, LabelsRole, marks.labels);
     setRowRead(row, marks.read);
     reading_->decorate(row);
     rows.prepend(row);

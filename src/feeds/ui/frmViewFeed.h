@@ -40,7 +40,7 @@ class frmViewFeed : public QWidget {
   enum Column { ColTitle = 0, ColPublished = 1, ColDateSort = 2, ColStar = 3 };
   // Row data: the item's link (the row's tag), its stored id and its position
   // among stored items with that id, and whether it is unread.
-  enum Role { TagRole = Qt::UserRole, IdRole, OccurrenceRole, UnreadRole, MediaRole, StarRole };
+  enum Role { TagRole = Qt::UserRole, IdRole, OccurrenceRole, UnreadRole, MediaRole, StarRole, LabelsRole };
   static constexpr int kDelayMs = 400;
 
   frmViewFeed(AppContext& context, Platform& platform, ViewerHost& host, const FeedRecord& feed,

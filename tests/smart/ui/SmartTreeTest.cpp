@@ -159,6 +159,54 @@ class SmartTreeTest : public QObject {
     QVERIFY(h.node(SmartNodes::kSmartKey, QStringLiteral("Works")));
   }
 
+  // L in the list (or Labels... in the item menu) names the item's labels;
+  // the tree's Labels node counts them and lists their items.
+  void labelsGivenInTheViewerShowInTheTree() {
+    Harness h;
+    h.start();
+    QVERIFY(!h.tree()->findKey(SmartNodes::kLabelsKey));  // no label yet
+    const QTreeWidgetItem* feed = h.tree()->findKey(kGazette);
+    h.window->OpenFeedWindow(feed->text(0), kGazette, CategoryTreeWidget::tagOf(feed), FeedType::RSS, false);
+    frmViewFeed* viewer = h.window->activeViewer();
+    viewer->tmrDelay().stop();
+    QVERIFY(test::loadFeedAndWait(*viewer, true));
+    QTreeWidget* list = viewer->lstItems();
+    QTreeWidgetItem* works = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      if (list->topLevelItem(i)->text(frmViewFeed::ColTitle) == QLatin1String("Harbour works")) {
+        works = list->topLevelItem(i);
+      }
+    }
+    QVERIFY(works);
+    QString offered;
+    h.platform.onModal = [&offered](QDialog& dialog) {
+      auto* labels = dialog.findChild<QLineEdit*>(QStringLiteral("txtLabels"));
+      if (!labels) return 0;
+      offered = labels->text();
+      labels->setText(labels->text().isEmpty() ? QStringLiteral("Port, weather ,port") : QStringLiteral("Port"));
+      return static_cast<int>(QDialog::Accepted);
+    };
+    list->setFocus();
+    list->setCurrentItem(works);
+    QTest::keyClick(list, Qt::Key_L);
+    QCOMPARE(offered, QString());
+    QTRY_COMPARE(h.shown(SmartNodes::kLabelsKey, QStringLiteral("Port")), QStringLiteral("Port"));  // read by now
+    QVERIFY(h.node(SmartNodes::kLabelsKey, QStringLiteral("weather")));
+    QTRY_VERIFY(h.home.read(QStringLiteral("Data/") + kGazette + QStringLiteral(".fdb")).contains("weather"));
+
+    // The item menu's entry offers what the item has; taking one off is kept too.
+    h.window->reading()->menus().mnuFeedItemLabels->trigger();
+    QCOMPARE(offered, QStringLiteral("Port, weather"));
+    QTRY_VERIFY(!h.node(SmartNodes::kLabelsKey, QStringLiteral("weather")));
+
+    h.tree()->setFocus();
+    h.tree()->setCurrentItem(h.node(SmartNodes::kLabelsKey, QStringLiteral("Port")));
+    QTest::keyClick(h.tree(), Qt::Key_Return);
+    frmSearch* search = h.window->reading()->searchWindow();
+    QVERIFY(search);
+    QTRY_COMPARE(search->lstResults()->topLevelItemCount(), 1);
+  }
+
   // The rules meet the new items of a scheduled check before they are
   // stored: the tree's counts, the Starred node and the labels show it.
   void rulesActOnAScheduledChecksItems() {
