@@ -32,6 +32,7 @@ class ScheduleController;
 class ScheduleTimer;
 class SystemTray;
 class ThemePalette;
+class QtLanguage;
 class TrayCommands;
 class TreeCommands;
 class mScheduler;
@@ -196,6 +197,7 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
   std::unique_ptr<TrayCommands> trayCommands_;
   std::unique_ptr<TreeCommands> treeCommands_;
   std::unique_ptr<ThemePalette> theme_;
+  std::unique_ptr<QtLanguage> qtLanguage_;
   OpmlTransfer* opml_ = nullptr;
   ReadingController* reading_ = nullptr;
   // Context of connections from windows that may outlive this one's members

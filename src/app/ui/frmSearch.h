@@ -42,6 +42,9 @@ class frmSearch : public QWidget {
   void setFeeds(std::function<std::vector<QueryFeed>()> feeds) { feeds_ = std::move(feeds); }
 
   void showStarred();
+  // Centres the window over another one, wholly inside that one's screen
+  // (never under a panel or the tray), as small as it must be to fit.
+  void placeOver(const QWidget& window);
   // Runs the search now (typing runs it shortly after the last key).
   void runSearch();
 
@@ -50,6 +53,8 @@ class frmSearch : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Escape closes the window, as it does a dialog.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void openRow(QTreeWidgetItem* row);
