@@ -74,12 +74,15 @@ QList<QRegularExpression> englishWithGerman() {
   const QString text = QString::fromUtf8(file.readAll());
   const QHash<QString, QString> english = group(text, QStringLiteral("English"));
   const QHash<QString, QString> german = group(text, QStringLiteral("Deutsch"));
+  // A word German uses too ("Feed") is no leftover wherever it shows.
+  QSet<QString> germanTexts;
+  for (const QString& text : german) germanTexts.insert(QString(text).remove(QLatin1Char('&')).simplified());
   QList<QRegularExpression> patterns;
   QSet<QString> seen;
   for (auto it = english.cbegin(); it != english.cend(); ++it) {
     const QString shown = QString(it.value()).remove(QLatin1Char('&')).simplified();
     const QString translated = QString(german.value(it.key())).remove(QLatin1Char('&')).simplified();
-    if (translated.isEmpty() || translated == shown || seen.contains(shown)) continue;
+    if (translated.isEmpty() || translated == shown || seen.contains(shown) || germanTexts.contains(shown)) continue;
     // Texts without a word of letters, or only placeholders, say nothing.
     if (!QString(shown)
              .remove(QRegularExpression(QStringLiteral("%\\d")))
