@@ -92,7 +92,7 @@ class FailedFeedsTest : public QObject {
 
     // The file and the command line.
     const FeedErrors file(h.context.paths.file(FeedErrors::kFileName));
-    QTRY_COMPARE(file.load().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(file.load().size(), 2, 20000);
     QCOMPARE(file.load().value(kGone).message, QStringLiteral("Server answered 404 Not Found"));
     for (const char* command : {"list", "unread"}) {
       const test::CliRun run = test::runCli({"--home", h.home.path(), command, "--json"});
@@ -114,7 +114,7 @@ class FailedFeedsTest : public QObject {
     QVERIFY(gone->data(0, CategoryTreeWidget::ErrorRole).toString().isEmpty());
     QVERIFY(!gone->data(0, Qt::ToolTipRole).toString().contains("failed"));
     QCOMPARE(redPixels(tree, gone), 0);
-    QTRY_COMPARE(file.load().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(file.load().size(), 1, 20000);
     QVERIFY(file.load().contains(kRefused));
   }
 

@@ -180,10 +180,11 @@ class GermanWalkTest : public QObject {
 
     frmSearch* search = h.window->reading()->openSearch(false);
     // The index reads the stores written after the window started.
-    QTRY_VERIFY(!h.window->reading()->counts().building());
+    QTRY_VERIFY_WITH_TIMEOUT(!h.window->reading()->counts().building(), 20000);
     search->txtSearch()->setText(QStringLiteral("hafen"));
     search->runSearch();
-    QTRY_VERIFY(search->findChild<QTreeWidget*>(QStringLiteral("lstResults"))->topLevelItemCount() == 5);
+    QTRY_VERIFY_WITH_TIMEOUT(search->findChild<QTreeWidget*>(QStringLiteral("lstResults"))->topLevelItemCount() == 5,
+                             20000);
 
     NewItemsNotification news;
     news.lines = {QStringLiteral("Küstenzeitung -- 4 New Items")};

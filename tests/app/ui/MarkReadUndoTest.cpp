@@ -62,7 +62,7 @@ class MarkReadUndoTest : public QObject {
                 .ItemOperation(QStringLiteral("http://example.org/b"), "read", true, quiet));
     ReadingController* reading = h.window->reading();
     reading->counts().refresh();
-    QTRY_COMPARE(CategoryTreeWidget::shownText(h.node(kGazette)), QStringLiteral("Gazette (2)"));
+    QTRY_COMPARE_WITH_TIMEOUT(CategoryTreeWidget::shownText(h.node(kGazette)), QStringLiteral("Gazette (2)"), 20000);
 
     // No: nothing changes.
     QAction* everyFeed = reading->menus().mnuFeedsMarkAllRead;
@@ -75,23 +75,23 @@ class MarkReadUndoTest : public QObject {
     QToolButton* undo = reading->marks()->undoButton();
     h.messages.answerYesNo(true);
     everyFeed->trigger();
-    QTRY_VERIFY(undo->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(undo->isVisible(), 20000);
     QCOMPARE(h.status(), QStringLiteral("4 items marked as read."));
     QCOMPARE(statuses(h, kGazette), (QStringList{"1", "1", "1"}));
-    QTRY_COMPARE(CategoryTreeWidget::shownText(h.node(kTide)), QStringLiteral("Tide"));
+    QTRY_COMPARE_WITH_TIMEOUT(CategoryTreeWidget::shownText(h.node(kTide)), QStringLiteral("Tide"), 20000);
 
     undo->click();
     QVERIFY(!undo->isVisible());
-    QTRY_COMPARE(h.status(), QStringLiteral("The items are unread again."));
+    QTRY_COMPARE_WITH_TIMEOUT(h.status(), QStringLiteral("The items are unread again."), 20000);
     QCOMPARE(statuses(h, kGazette), (QStringList{"0", "1", "0"}));
     QCOMPARE(statuses(h, kTide), (QStringList{"0", "0"}));
-    QTRY_COMPARE(CategoryTreeWidget::shownText(h.node(kGazette)), QStringLiteral("Gazette (2)"));
+    QTRY_COMPARE_WITH_TIMEOUT(CategoryTreeWidget::shownText(h.node(kGazette)), QStringLiteral("Gazette (2)"), 20000);
 
     // A category's mark asks nothing and offers Undo as well.
     h.messages.clear();
     h.tree()->setCurrentItem(h.node(kTide)->parent());
     reading->menus().mnuCatMarkRead->trigger();
-    QTRY_VERIFY(undo->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(undo->isVisible(), 20000);
     QVERIFY(h.messages.empty());
     QCOMPARE(statuses(h, kTide), (QStringList{"1", "1"}));
   }

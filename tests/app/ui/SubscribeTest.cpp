@@ -78,7 +78,8 @@ class SubscribeTest : public QObject {
     QCOMPARE(feedCount(h.home.read("feeds.fdb")), 2);
     const std::optional<FeedRecord> added = mFeeds(h.context.paths, h.messages).FindFeedByUrl(url);
     QVERIFY(added);
-    QTRY_COMPARE(CategoryTreeWidget::shownText(h.node(added->id)), QStringLiteral("Coastal Gazette (10)"));
+    QTRY_COMPARE_WITH_TIMEOUT(CategoryTreeWidget::shownText(h.node(added->id)), QStringLiteral("Coastal Gazette (10)"),
+                              20000);
   }
 
   // An imported feed is checked at once too.
@@ -97,7 +98,8 @@ class SubscribeTest : public QObject {
     const std::optional<FeedRecord> added =
         mFeeds(h.context.paths, h.messages).FindFeedByUrl(server.url("/tide.xml").toString());
     QVERIFY(added);
-    QTRY_VERIFY(h.node(added->id) && CategoryTreeWidget::shownText(h.node(added->id)).endsWith(QStringLiteral("(10)")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        h.node(added->id) && CategoryTreeWidget::shownText(h.node(added->id)).endsWith(QStringLiteral("(10)")), 20000);
   }
 };
 

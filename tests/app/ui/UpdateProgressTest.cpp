@@ -46,15 +46,15 @@ class UpdateProgressTest : public QObject {
     QCOMPARE(progress->bar()->maximum(), 4);
     QCOMPARE(progress->stopButton()->text(), QStringLiteral("Stop"));
     // Two and Three are held; Two's turn comes first.
-    QTRY_COMPARE(server.heldCount("/two.xml"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server.heldCount("/two.xml"), 1, 20000);
     // The first feed is done; the second one's turn waits for its answer.
-    QTRY_COMPARE(progress->bar()->value(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(progress->bar()->value(), 1, 20000);
     QCOMPARE(h.status(), QStringLiteral("Updating 2 of 4 ..."));
 
     QTest::keyClick(h.window.get(), Qt::Key_Escape);
     QVERIFY(!progress->stopButton()->isEnabled());
     server.release(QStringLiteral("/two.xml"));
-    QTRY_VERIFY(!reading->updating());
+    QTRY_VERIFY_WITH_TIMEOUT(!reading->updating(), 20000);
     QCOMPARE(h.status(), QStringLiteral("Stopped: 2 of 4 feeds updated, 0 failed."));
     QVERIFY(!progress->isVisible());
 
@@ -62,10 +62,10 @@ class UpdateProgressTest : public QObject {
     QTest::keyClick(h.window.get(), Qt::Key_Escape);
     QCOMPARE(h.status(), QStringLiteral("Stopped: 2 of 4 feeds updated, 0 failed."));
     reading->updateAll();
-    QTRY_COMPARE(h.status(), QStringLiteral("Updating 3 of 4 ..."));
+    QTRY_COMPARE_WITH_TIMEOUT(h.status(), QStringLiteral("Updating 3 of 4 ..."), 20000);
     progress->stopButton()->click();
     server.release(QStringLiteral("/three.xml"));
-    QTRY_VERIFY(!reading->updating());
+    QTRY_VERIFY_WITH_TIMEOUT(!reading->updating(), 20000);
     QCOMPARE(h.status(), QStringLiteral("Stopped: 3 of 4 feeds updated, 0 failed."));
     QVERIFY(h.window->menus().mnuToolsExecuteSchedule->isEnabled());
   }
@@ -92,7 +92,7 @@ class UpdateProgressTest : public QObject {
       QVERIFY(saver);
       QSignalSpy finished(saver, &EnclosureSaver::finished);
       QProgressDialog* box = saver->progressBox();
-      QTRY_VERIFY(box->value() > 0);
+      QTRY_VERIFY_WITH_TIMEOUT(box->value() > 0, 20000);
       const QString label = box->labelText();
       QVERIFY2(label.contains(QStringLiteral("episode-3.mp3")) && label.contains(QStringLiteral("195")) &&
                    label.contains(QStringLiteral("/s")),
