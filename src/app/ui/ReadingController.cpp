@@ -86,7 +86,12 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
     }
   });
   connect(counts_, &TreeCounts::countsShown, this, [this] {
-    if (search_ && search_->chkStarred()->isChecked() && search_->txtSearch()->text().isEmpty()) search_->runSearch();
+    if (!search_) return;
+    if (search_->chkStarred()->isChecked() && search_->txtSearch()->text().isEmpty()) {
+      search_->runSearch();
+    } else {
+      search_->refreshMarks();  // what was read meanwhile is no longer bold
+    }
   });
 
   connect(menus_.mnuFeedsMarkRead, &QAction::triggered, this, &ReadingController::markSelectedNodeRead);

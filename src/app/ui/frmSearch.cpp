@@ -160,6 +160,36 @@ void frmSearch::runSearch() {
   results_->addTopLevelItems(rows);
 }
 
+void frmSearch::refreshMarks() {
+  if (results_->topLevelItemCount() == 0) return;
+  const QueryParse parsed = QueryParser::parse(words_->text());
+  if (!parsed.ok()) return;
+  Query query = parsed.query.typing();
+  if (starred_->isChecked()) query = query.narrowedTo(QueryNode::Kind::Starred);
+  QueryScope scope;
+  if (feeds_) scope.feeds = feeds_();
+  QHash<QString, std::pair<bool, bool>> marks;  // feed, id, occurrence -> unread, starred
+  const auto key = [](const QString& feed, const QString& id, int occurrence) {
+    return feed + QLatin1Char('/') + id + QLatin1Char('/') + QString::number(occurrence);
+  };
+  for (const ItemHit& hit : context_.itemIndex.find(query, scope, kMaxResults)) {
+    marks.insert(key(hit.feedId, hit.itemId, hit.occurrence), {hit.unread, hit.starred});
+  }
+  for (int i = 0; i < results_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = results_->topLevelItem(i);
+    const auto mark = marks.find(
+        key(row->data(0, FeedRole).toString(), row->data(0, IdRole).toString(), row->data(0, OccurrenceRole).toInt()));
+    // A row the query no longer finds (read, with is:unread) stays until the next search.
+    if (mark == marks.end()) continue;
+    QFont font = row->font(1);
+    if (font.bold() != mark->first) {
+      font.setBold(mark->first);
+      row->setFont(1, font);
+    }
+    row->setIcon(1, mark->second ? StarIcon(true) : QIcon());
+  }
+}
+
 void frmSearch::openRow(QTreeWidgetItem* row) {
   if (!row) return;
   emit openItem(row->data(0, FeedRole).toString(),

@@ -47,6 +47,10 @@ class frmSearch : public QWidget {
   void placeOver(const QWidget& window);
   // Runs the search now (typing runs it shortly after the last key).
   void runSearch();
+  // The shown rows take the read and starred marks the index has now (a
+  // result read in its feed's tab turns plain); the rows and the current one
+  // stay.
+  void refreshMarks();
 
  signals:
   void openItem(const QString& feedId, const ItemRef& item);

@@ -1,11 +1,15 @@
 #include "app/ui/ReadingController.h"
 #include "app/ui/frmMain.h"
 #include "app/ui/frmSearch.h"
+#include "core/clsMD5.h"
+#include "feeddb/ui/TreeCounts.h"
+#include "feeds/ItemStore.h"
 #include "support/ui/MainWindowHarness.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace tidewell;
@@ -51,6 +55,32 @@ class SearchPlacementTest : public QObject {
       QTest::keyClick(search->txtSearch(), Qt::Key_Escape);
       QTRY_VERIFY2(!search, c.where);
     }
+  }
+
+  // A result read in its feed's tab turns plain in the search window.
+  void resultsFollowReading() {
+    const QString id = MainWindowHarness::feedId(1);
+    MainWindowHarness h({{"Harbour", "Gazette", id, "http://127.0.0.1:1/g.xml"}});
+    FeedItem item;
+    item.title = QStringLiteral("Harbour works");
+    item.description = QStringLiteral("quay");
+    item.link = QStringLiteral("http://example.org/works");
+    item.id = clsMD5().GetMD5(item.link);
+    item.day = QStringLiteral("01");
+    item.month = QStringLiteral("Dec");
+    item.year = QStringLiteral("2026");
+    item.time = QStringLiteral("07:30:00");
+    ItemStore(h.context.paths.itemStore(id)).MergeNewItems({item});
+    frmSearch* search = h.window->reading()->openSearch(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.window->reading()->counts().building(), 20000);
+    search->txtSearch()->setText(QStringLiteral("harbour"));
+    search->runSearch();
+    QCOMPARE(search->lstResults()->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = search->lstResults()->topLevelItem(0);
+    QVERIFY(row->font(1).bold());
+    h.window->reading()->openItem(id, ItemRef{item.id, 0});  // shown in its tab: read
+    QTRY_VERIFY_WITH_TIMEOUT(!search->lstResults()->topLevelItem(0)->font(1).bold(), 20000);
+    QCOMPARE(search->lstResults()->topLevelItemCount(), 1);
   }
 };
 
