@@ -38,7 +38,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # and Debian ships them apart from the libraries: without the SQLite driver
 # the item index (counts, search, Starred) stays empty, and the platform
 # plugins are what the window is drawn with (xcb lives in libqt6gui6 on
-# bookworm, the rest in qt6-qpa-plugins). shlibdeps adds its list to these.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
+# bookworm, the rest in qt6-qpa-plugins), and Qt's own texts (the Yes and No of
+# every question, key names) come in the interface's language from
+# qt6-translations-l10n. shlibdeps adds its list to these.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -3,13 +3,15 @@
 
 Usage: feed_server.py DIR PORTFILE
 Every file in DIR is served under its name; "IMAGE_BASE" inside .xml files
-becomes this server's own address. The chosen port is written to PORTFILE.
+becomes this server's own address. A file whose name starts with "slow-" is
+answered after six seconds (a check that takes a while). The chosen port is written to PORTFILE.
 The server stops by itself after ten minutes.
 """
 import http.server
 import os
 import sys
 import threading
+import time
 
 
 def main():
@@ -22,6 +24,8 @@ def main():
             if not os.path.isfile(path):
                 self.send_error(404)
                 return
+            if name.startswith("slow-"):
+                time.sleep(6)
             with open(path, "rb") as f:
                 body = f.read()
             if name.endswith(".xml"):

@@ -2,6 +2,7 @@
 #include "app/SingleInstance.h"
 #include "app/ui/frmMain.h"
 #include "app/ui/frmSplash.h"
+#include "core/CommandLine.h"
 #include "core/NetworkProxy.h"
 #include "core/ui/DesktopPlatform.h"
 #include "core/ui/QtUserMessages.h"
@@ -11,9 +12,17 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[]) {
+  // Before anything needs a display: a terminal asking for help gets it there.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (tidewell::asksForHelp(arguments)) {
+    std::fputs(tidewell::usageText(QStringLiteral("tidewell")).toLocal8Bit().constData(), stdout);
+    return 0;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tidewell"));
   QApplication::setQuitOnLastWindowClosed(false);

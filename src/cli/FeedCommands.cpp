@@ -137,6 +137,15 @@ int runAddFeed(AppContext& context, const QStringList& args) {
   request.chooseFeed = listCandidates;
   const FeedDetection detection = CheckFeed(request, context.messages);
   if (detection.type < 0) return kExitFailed;
+  // A page's address subscribes the feed it offers; once.
+  const QString feedUrl = detection.feedUrl.isEmpty() ? url : detection.feedUrl;
+  mFeeds feeds(context.paths, context.messages);
+  if (const std::optional<FeedRecord> known = feeds.FindFeedByUrl(feedUrl)) {
+    context.messages.showMessage(
+        context.languages.getMessages(QStringLiteral("MSG_FEED_DUPLICATE")).arg(known->name, known->category),
+        context.languages.getMessages(QStringLiteral("MSG_FEED_DUPLICATETITLE")), MessageIcon::Exclamation);
+    return kExitFailed;
+  }
 
   mCategories categories(context.paths, context.messages);
   if (!categories.CategoryExists(category) && !categories.AddCategory(category)) {
@@ -150,10 +159,8 @@ int runAddFeed(AppContext& context, const QStringList& args) {
   record.name = haveName ? name : (detection.hasTitle ? detection.title : QString());
   record.category = category;
   record.type = feedTypeFromCode(static_cast<qint16>(detection.type));
-  // A page's address subscribes the feed it offers.
-  record.url = detection.feedUrl.isEmpty() ? url : detection.feedUrl;
+  record.url = feedUrl;
   record.id = util::NewFeedID();
-  mFeeds feeds(context.paths, context.messages);
   if (!feeds.AddFeed(record)) return kExitFailed;
   printOut(record.id);
   return kExitOk;

@@ -11,6 +11,7 @@
 #include "feeddb/FeedType.h"
 #include "feeddb/mCategories.h"
 #include "feeddb/mFeeds.h"
+#include "feeds/FeedErrors.h"
 #include "feeds/FeedIcons.h"
 
 #include <QJsonArray>
@@ -96,6 +97,11 @@ std::optional<FeedRecord> findFeed(AppContext& context, const QString& command, 
   return feed;
 }
 
+std::optional<FeedError> lastError(const QHash<QString, FeedError>& errors, const QString& feedId) {
+  const auto it = errors.find(feedId);
+  return it == errors.end() ? std::nullopt : std::optional<FeedError>(*it);
+}
+
 QString typeLabel(int image) {
   switch (feedTypeCode(feedTypeOfImage(image))) {
     case 0: return QStringLiteral("RSS");
@@ -114,6 +120,8 @@ int runList(AppContext& context, const QStringList& args) {
   CategoryTree tree;
   if (!mCategories(context.paths, context.messages).LoadCategories(tree)) return kExitFailed;
 
+  // The feeds whose last check failed, and why.
+  const QHash<QString, FeedError> errors = FeedErrors(context.paths.file(FeedErrors::kFileName)).load();
   if (options.contains(QLatin1String("--json"))) {
     QJsonArray categories;
     for (const CategoryNode& category : tree.root().children) {
@@ -126,6 +134,7 @@ int runList(AppContext& context, const QStringList& args) {
                           {QStringLiteral("account"), QString()}};
         const QString icon = FeedIcons::storedIcon(context.paths, feed.key);
         if (!icon.isEmpty()) entry.insert(QStringLiteral("icon"), icon);
+        entry.insert(QStringLiteral("lastError"), FeedErrors::toJson(lastError(errors, feed.key)));
         feeds.append(entry);
       }
       categories.append(QJsonObject{{QStringLiteral("name"), category.text}, {QStringLiteral("feeds"), feeds}});
@@ -141,6 +150,7 @@ int runList(AppContext& context, const QStringList& args) {
     printOut(QStringLiteral("  ") + category.text);
     for (const CategoryNode& feed : category.children) {
       printOut(QStringLiteral("    %1  [%2]  %3  %4").arg(feed.text, typeLabel(feed.image), feed.key, feed.tag));
+      if (errors.contains(feed.key)) printOut(QStringLiteral("      failed: ") + errors.value(feed.key).message);
     }
   }
   for (const QString& line : accountTreeLines(context)) printOut(line);

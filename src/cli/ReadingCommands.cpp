@@ -5,6 +5,7 @@
 #include "core/UserMessages.h"
 #include "feeddb/CategoryTree.h"
 #include "feeddb/mCategories.h"
+#include "feeds/FeedErrors.h"
 #include "feeds/FeedReading.h"
 #include "feeds/ItemIndex.h"
 #include "feeds/QueryItems.h"
@@ -137,6 +138,15 @@ int runUnread(ReadingData& data, const QStringList& args) {
   CategoryTree tree;
   if (!loadTree(data, tree, accounts)) return kExitFailed;
   const QHash<QString, FeedCounts> counts = data.itemIndex.allCounts();
+  // The feeds whose last check failed, and why.
+  const QHash<QString, FeedError> errors = FeedErrors(data.paths.file(FeedErrors::kFileName)).load();
+  const auto lastError = [&errors](const QString& feedId) {
+    const auto it = errors.find(feedId);
+    return FeedErrors::toJson(it == errors.end() ? std::nullopt : std::optional<FeedError>(*it));
+  };
+  const auto failedLine = [&errors](const QString& feedId) {
+    return QStringLiteral("      failed: ") + errors.value(feedId).message;
+  };
 
   FeedCounts all;
   QJsonArray feeds;
@@ -153,8 +163,10 @@ int runUnread(ReadingData& data, const QStringList& args) {
                                {QStringLiteral("name"), feed.text},
                                {QStringLiteral("category"), category.text},
                                {QStringLiteral("unread"), c.unread},
-                               {QStringLiteral("total"), c.total}});
+                               {QStringLiteral("total"), c.total},
+                               {QStringLiteral("lastError"), lastError(feed.key)}});
       feedLines << QStringLiteral("    %1  %2  %3 unread of %4").arg(feed.text, feed.key).arg(c.unread).arg(c.total);
+      if (errors.contains(feed.key)) feedLines << failedLine(feed.key);
     }
     all.unread += sum.unread;
     all.total += sum.total;
@@ -177,8 +189,10 @@ int runUnread(ReadingData& data, const QStringList& args) {
                                {QStringLiteral("category"), category.category},
                                {QStringLiteral("account"), category.account},
                                {QStringLiteral("unread"), c.unread},
-                               {QStringLiteral("total"), c.total}});
+                               {QStringLiteral("total"), c.total},
+                               {QStringLiteral("lastError"), lastError(feed->id)}});
       feedLines << QStringLiteral("    %1  %2  %3 unread of %4").arg(feed->title, feed->id).arg(c.unread).arg(c.total);
+      if (errors.contains(feed->id)) feedLines << failedLine(feed->id);
     }
     all.unread += sum.unread;
     all.total += sum.total;

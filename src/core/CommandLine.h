@@ -12,4 +12,9 @@ enum class CommandSwitch { None, StartInTray, Debug };
 QString commandLineText(const QStringList& argumentsWithoutProgram);
 CommandSwitch parseCommandSwitch(const QString& wholeArgumentText);
 
+// "--help" or "-h" anywhere among the arguments: the program prints
+// usageText() and ends instead of starting its window.
+bool asksForHelp(const QStringList& argumentsWithoutProgram);
+QString usageText(const QString& program);
+
 }  // namespace tidewell

@@ -5,6 +5,7 @@
 #include "feeddb/FeedsDocument.h"
 
 #include <QFile>
+#include <QUrl>
 
 namespace tidewell {
 
@@ -111,6 +112,28 @@ std::optional<FeedRecord> mFeeds::FindFeed(const QString& id) {
   for (pugi::xml_node category : document.categories().children()) {
     if (!FeedsDocument::isCategory(category)) continue;
     if (pugi::xml_node feed = document.findFeed(category, id)) return FeedsDocument::feedRecord(category, feed);
+  }
+  return std::nullopt;
+}
+
+std::optional<FeedRecord> mFeeds::FindFeedByUrl(const QString& url) {
+  const auto normal = [](const QString& address) {
+    return QUrl(address.trimmed())
+        .adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments)
+        .toString()
+        .toLower();
+  };
+  const QString wanted = normal(url);
+  if (wanted.isEmpty()) return std::nullopt;
+  FeedsDocument document(paths_.feedsDb(), messages_, QStringLiteral("FindFeedByUrl"));
+  if (!document.load()) return std::nullopt;
+  for (pugi::xml_node category : document.categories().children()) {
+    if (!FeedsDocument::isCategory(category)) continue;
+    for (pugi::xml_node feed : category.children()) {
+      if (FeedsDocument::isFeed(feed) && normal(FeedsDocument::feedUrl(feed)) == wanted) {
+        return FeedsDocument::feedRecord(category, feed);
+      }
+    }
   }
   return std::nullopt;
 }

@@ -36,6 +36,9 @@ class mFeeds {
   // The feed with this id in any category (the first one in file order), with
   // its category's name; nullopt when there is none or the file is unusable.
   std::optional<FeedRecord> FindFeed(const QString& id);
+  // The feed subscribed under this address in any category (compared without
+  // regard to case, a trailing slash or dot segments), with its category.
+  std::optional<FeedRecord> FindFeedByUrl(const QString& url);
 
  private:
   AppPaths paths_;

@@ -41,6 +41,32 @@ bool AcceptViewerDownload(const FeedCheckResult& result, UserMessages& messages)
   }
 }
 
+std::optional<QString> CheckFailureText(const FeedCheckResult& result) {
+  const QString arrow = QStringLiteral("--> Error: ");
+  const auto plain = [&arrow](QString line) { return line.startsWith(arrow) ? line.mid(arrow.size()) : line; };
+  switch (result.outcome) {
+    case CheckOutcome::NewItems:
+    case CheckOutcome::NoNewItems:
+    case CheckOutcome::NotModified: return QString();
+    case CheckOutcome::NotConnected: return plain(QString::fromLatin1(kLogNotConnected));
+    case CheckOutcome::Timeout: return plain(QString::fromLatin1(kLogServerTimeout));
+    case CheckOutcome::DownloadFailed:
+      return result.download.errorMessage.isEmpty() ? QStringLiteral("Application failed to fetch Feed Data!")
+                                                    : result.download.errorMessage;
+    case CheckOutcome::ParseFailed: return ParseFailureText(result.format, result.parseFailure).mid(7);
+    // The feed answered; its items could not be stored.
+    case CheckOutcome::StoreLocked:
+      return QStringLiteral("Feed Data file is in use by another check. New Items were not stored!");
+    case CheckOutcome::StoreDamaged: return QStringLiteral("Feed Data file is damaged. New Items were not stored!");
+    case CheckOutcome::SaveFailed:
+      return QStringLiteral("Failed to save the Feed Data file! ") + result.merge.error.description;
+    case CheckOutcome::Aborted:
+    case CheckOutcome::Detected:
+    case CheckOutcome::NotAFeed: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 bool AcceptScheduledDownload(const FeedCheckResult& result, LogSink& log) {
   switch (result.outcome) {
     case CheckOutcome::Timeout: log.writeLine(QString::fromLatin1(kLogServerTimeout)); return false;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tidewell {
 
 class LogSink;
@@ -34,6 +36,12 @@ bool AcceptScheduledDownload(const FeedCheckResult& result, LogSink& log);
 // arrived. What arrived before a break goes on to the parser. Returns
 // whether the answer went on to be read.
 bool AcceptViewerDownload(const FeedCheckResult& result, UserMessages& messages);
+
+// Why a check failed, in the words of the scheduled check's log (without
+// its arrow): "" for a check whose answer was read as a feed (its old error
+// is forgotten), nullopt for one that says nothing about the feed (aborted,
+// or a detection).
+std::optional<QString> CheckFailureText(const FeedCheckResult& result);
 
 // Writes the body to path atomically, replacing the file; failures are ignored.
 void WriteDebugXml(const QString& path, const QByteArray& body);

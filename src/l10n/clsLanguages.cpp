@@ -115,6 +115,7 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
        QStringLiteral("The latest language file was downloaded. Choose your language from the list.")},
       // The desktop notification's action that shows the announced feed.
       {QStringLiteral("MSG_DSK_OPEN"), QStringLiteral("Open")},
+      {QStringLiteral("MSG_DSK_NEWITEMS"), QStringLiteral("%1 -- %2 New Items")},
       {QStringLiteral("MSG_DSK_OPML_IMPORT"), QStringLiteral("Import OPML")},
       {QStringLiteral("MSG_DSK_OPML_EXPORT"), QStringLiteral("Export OPML")},
       {QStringLiteral("MSG_DSK_OPML_UNREADABLE"), QStringLiteral("Cannot read %1.")},
@@ -318,8 +319,14 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_ART_DOWNLOADING"), QStringLiteral("Downloading the enclosure ...")},
       {QStringLiteral("MSG_ART_SAVED"), QStringLiteral("The enclosure was saved to ")},
       {QStringLiteral("MSG_ART_FAILED"), QStringLiteral("The enclosure could not be saved: ")},
+      {QStringLiteral("MSG_ART_CANCEL"), QStringLiteral("Cancel")},
+      {QStringLiteral("MSG_ART_PROGRESS"), QStringLiteral("%1 of %2, %3/s")},
+      {QStringLiteral("MSG_ART_PROGRESSU"), QStringLiteral("%1 so far, %2/s")},
       // Everyday reading: counts, updates, the filter and the search.
       {QStringLiteral("MSG_IDX_STARRED"), QStringLiteral("Starred")},
+      {QStringLiteral("MSG_IDX_COLFEED"), QStringLiteral("Feed")},
+      {QStringLiteral("MSG_IDX_COLTITLE"), QStringLiteral("Title")},
+      {QStringLiteral("MSG_IDX_COLDATE"), QStringLiteral("Published On")},
       {QStringLiteral("MSG_IDX_UPDATING"), QStringLiteral("Updating %1 of %2 ...")},
       {QStringLiteral("MSG_IDX_UPDATED"), QStringLiteral("All feeds updated.")},
       {QStringLiteral("MSG_IDX_UPDATEBUSY"), QStringLiteral("A feed check is already running.")},
@@ -329,6 +336,22 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_IDX_NOUNREAD"), QStringLiteral("No unread items left.")},
       {QStringLiteral("MSG_IDX_REBUILT"),
        QStringLiteral("The item index was damaged and has been built again from the item stores.")},
+      {QStringLiteral("MSG_IDX_UPDFAILED"), QStringLiteral("%1 feeds updated, %2 failed.")},
+      {QStringLiteral("MSG_IDX_UPDSTOPPED"), QStringLiteral("Stopped: %1 of %2 feeds updated, %3 failed.")},
+      {QStringLiteral("MSG_IDX_MARKALLASK"), QStringLiteral("Mark every item of every feed as read?")},
+      {QStringLiteral("MSG_IDX_MARKALLTITLE"), QStringLiteral("Mark Every Feed as Read")},
+      {QStringLiteral("MSG_IDX_MARKED"), QStringLiteral("%1 items marked as read.")},
+      {QStringLiteral("MSG_IDX_UNDO"), QStringLiteral("Undo")},
+      {QStringLiteral("MSG_IDX_UNMARKED"), QStringLiteral("The items are unread again.")},
+      {QStringLiteral("MSG_FEED_DUPLICATE"),
+       QStringLiteral("This feed is already subscribed as \"%1\" in the category \"%2\".")},
+      {QStringLiteral("MSG_FEED_DUPLICATETITLE"), QStringLiteral("Already Subscribed")},
+      {QStringLiteral("MSG_FEED_NOCATEGORY"),
+       QStringLiteral("Please choose a category for the feed, or type the name of a new one.")},
+      {QStringLiteral("MSG_FEED_NOCATEGORYTITLE"), QStringLiteral("Category?")},
+      {QStringLiteral("MSG_IDX_STOPBUTTON"), QStringLiteral("Stop")},
+      {QStringLiteral("MSG_IDX_PROGRESS"), QStringLiteral("Progress of the update")},
+      {QStringLiteral("MSG_TREE_FAILED"), QStringLiteral("Last check failed (%1): %2")},
       // The security of the SMTP session: its choices, the question before an
       // unencrypted login and the reports of a session that could not be secured.
       {QStringLiteral("MSG_SMTP_STARTTLS"), QStringLiteral("STARTTLS required")},
@@ -419,6 +442,13 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_SMART_TAKEN"), QStringLiteral("A smart feed named \"%1\" exists already.")},
       {QStringLiteral("CAPTION_FRMRULES"), QStringLiteral("Rules")},
       {QStringLiteral("MSG_RULE_APPLIED"), QStringLiteral("%1 items matched the rule, %2 of them changed.")},
+      // The tree's smart feeds and labels, and an item's labels.
+      {QStringLiteral("MSG_IDX_SMART"), QStringLiteral("Smart Feeds")},
+      {QStringLiteral("MSG_IDX_LABELS"), QStringLiteral("Labels")},
+      {QStringLiteral("MSG_SMART_DELETE"),
+       QStringLiteral("Delete the smart feed \"%1\"? Its items stay where they are.")},
+      {QStringLiteral("CAPTION_FRMLABELS"), QStringLiteral("Labels")},
+      {QStringLiteral("MSG_LABELS_PROMPT"), QStringLiteral("&Labels of this item, separated by commas:")},
   };
   return messages;
 }
@@ -507,7 +537,24 @@ QStringList clsLanguages::readTranslationLines(const QString& text, const QStrin
 void clsLanguages::loadTranslationLines(const QString& language) {
   const QString text = readLocalization(localizationFile());
   lines_ = readTranslationLines(text, language);
-  if (lines_.isEmpty()) lines_ = readTranslationLines(text, kDefaultLanguage);
+  QString loaded = language;
+  if (lines_.isEmpty()) {
+    lines_ = readTranslationLines(text, kDefaultLanguage);
+    loaded = kDefaultLanguage;
+  }
+  // The group's xml:lang names the locale its dates and Qt's own texts follow.
+  localeName_ = QStringLiteral("en");
+  for (const Group& group : languageGroups(text)) {
+    if (group.name.toUpper() != loaded.trimmed().toUpper()) continue;
+    const QString head = text.mid(group.begin, text.indexOf(QLatin1Char('>'), group.begin) - group.begin);
+    static const QString attribute = QStringLiteral("xml:lang=\"");
+    const qsizetype at = head.indexOf(attribute, 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+      const qsizetype end = head.indexOf(QLatin1Char('"'), at + attribute.size());
+      if (end > at) localeName_ = head.mid(at + attribute.size(), end - at - attribute.size()).trimmed();
+    }
+    break;
+  }
 }
 
 void clsLanguages::applyToMessages() {

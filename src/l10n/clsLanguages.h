@@ -78,6 +78,8 @@ class clsLanguages {
   static const QList<QPair<QString, QString>>& defaultMessages();
 
   const QStringList& translationLines() const { return lines_; }
+  // The xml:lang of the language last loaded ("de"); "en" when it has none.
+  const QString& localeName() const { return localeName_; }
   int messageCount() const { return static_cast<int>(slots_.size()); }
   QString localizationFile() const;
 
@@ -94,6 +96,7 @@ class clsLanguages {
   AppPaths paths_;
   std::vector<Slot> slots_;
   QStringList lines_;
+  QString localeName_ = QStringLiteral("en");
 };
 
 }  // namespace tidewell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,9 @@ struct NewItemsNotification {
   QStringList lines;
   // The feed of each line, in the same order (opened from the announcement).
   QStringList feedIds;
+  // Each line's feed name and count, for a window that says them in its own language.
+  QStringList captions;
+  QList<int> counts;
 };
 
 // Shows the announcement of a scheduled check's new items. The desktop

@@ -92,6 +92,8 @@ void mScheduler::run() {
 
   state_.summary.clear();
   state_.Running = true;
+  tally_ = Tally{static_cast<int>(entries_.size()), 0, 0, false};
+  errorChanges_.clear();
   const int wanted = concurrencyOverride_ > 0 ? concurrencyOverride_ : settings_.downloadConcurrency;
   queue().setConcurrency(std::clamp(wanted, 1, mSettings::kMaxDownloadConcurrency));
   checks_.assign(static_cast<size_t>(entries_.size()), Check());
@@ -142,6 +144,7 @@ void mScheduler::advance() {
     log_.WriteScheduleLog(kLogChecking + entry.caption);
     Check& check = checks_[static_cast<size_t>(current_)];
     if (check.result && check.result->outcome == CheckOutcome::NotConnected) {
+      noteResult(*check.result);
       log_.WriteScheduleLog(QString::fromLatin1(kLogNotConnected));
       endFeed();
       continue;
@@ -177,6 +180,7 @@ void mScheduler::completeFeed() {
   const FeedCheckResult result = std::move(*check.result);
   check.result.reset();
   const ScheduleEntry& entry = entries_[current_];
+  noteResult(result);
   if (!AcceptScheduledDownload(result, log_)) {
     endFeed();
     return;
@@ -218,14 +222,37 @@ void mScheduler::completeFeed() {
   if (checked) emit feedChecked(feedId);
 }
 
+void mScheduler::noteResult(const FeedCheckResult& result) {
+  const std::optional<QString> failure = CheckFailureText(result);
+  currentFailed_ = failure && !failure->isEmpty();
+  if (!failure) return;
+  const QString& feedId = entries_[current_].feedId;
+  if (currentFailed_) {
+    errorChanges_.insert(feedId, FeedError{*failure, QDateTime::currentDateTimeUtc()});
+  } else {
+    errorChanges_.insert(feedId, std::nullopt);
+  }
+}
+
 void mScheduler::endFeed() {
   // A line break as text: with the write's own, two empty lines.
   log_.WriteScheduleLog(QStringLiteral("\r\n"));
-  ++current_;
+  ++tally_.done;
+  if (currentFailed_) ++tally_.failed;
+  const bool failed = currentFailed_;
+  currentFailed_ = false;
+  const int index = current_++;
+  emit feedDone(index, static_cast<int>(entries_.size()), entries_[index].feedId, failed);
 }
 
 void mScheduler::finishRun() {
+  tally_.stopped = current_ < entries_.size();
   abortAll();
+  if (!errorChanges_.isEmpty()) {
+    // Beside the window, after any earlier write of the file.
+    const FeedErrors errors(paths_.file(FeedErrors::kFileName));
+    queue().runOnStore(errors.path(), this, [errors, changes = errorChanges_] { (void)errors.update(changes); });
+  }
   log_.WriteScheduleLog(QString(), false, true);
   ShowNewItemsNotification();
   state_.Running = false;
@@ -256,6 +283,8 @@ void mScheduler::ShowNewItemsNotification() {
   for (const NewItemsEntry& entry : state_.summary) {
     notification.lines.append(notificationLine(entry));
     notification.feedIds.append(entry.feedId);
+    notification.captions.append(entry.caption);
+    notification.counts.append(entry.count);
   }
   if (notifier_ != nullptr) notifier_->showNewItems(notification);
 }

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "feeds/CheckQueue.h"
 #include "feeds/FeedCheckResult.h"
+#include "feeds/FeedErrors.h"
 #include "scheduler/ScheduleLog.h"
 #include "scheduler/SchedulerState.h"
 #include "settings/mSettings.h"
@@ -82,6 +83,19 @@ class mScheduler : public QObject {
 
   bool isActive() const { return active_; }
 
+  // What the current (or last) run came to: its feeds, those whose turn
+  // came, those that failed, and whether it was stopped before its end.
+  struct Tally {
+    int total = 0;
+    int done = 0;
+    int failed = 0;
+    bool stopped = false;
+  };
+  const Tally& tally() const { return tally_; }
+  // The feeds' errors the run found and cleared (FeedErrors.json is written
+  // with them at the end of the run).
+  const FeedErrorChanges& errorChanges() const { return errorChanges_; }
+
   // Announces the summary of the run through the notifier when it has
   // entries and announcements are on (alr = 1), with the sound when snd = 1.
   void ShowNewItemsNotification();
@@ -101,6 +115,8 @@ class mScheduler : public QObject {
   void feedChecked(const QString& feedId);
   // New items of a feed were stored (a window showing it lists them).
   void itemsStored(const QString& feedId);
+  // A feed's turn ended: ok, or why it failed.
+  void feedDone(int index, int count, const QString& feedId, bool failed);
   void finished();
 
  private:
@@ -115,6 +131,7 @@ class mScheduler : public QObject {
   void advance();
   FeedCheckRequest requestFor(const ScheduleEntry& entry) const;
   void completeFeed();
+  void noteResult(const FeedCheckResult& result);
   void endFeed();
   void finishRun();
   void abortAll();
@@ -139,6 +156,9 @@ class mScheduler : public QObject {
   std::vector<Check> checks_;
   int current_ = 0;  // the feed whose turn it is
   bool waiting_ = false;
+  Tally tally_;
+  FeedErrorChanges errorChanges_;
+  bool currentFailed_ = false;
 };
 
 }  // namespace tidewell

@@ -110,12 +110,13 @@ TEST_F(CliRoundTrip, MovingAndDeletingFeeds) {
   const QJsonArray cats = all["categories"].toArray();
   ASSERT_EQ(cats.size(), 4);
   EXPECT_EQ(cats[3]["name"].toString(), "Technology");
-  // "account": a local feed belongs to none.
+  // "account": a local feed belongs to none; "lastError": it has never failed.
   EXPECT_EQ(cats[3]["feeds"][1].toObject(), QJsonObject({{"name", "The Verge"},
                                                          {"type", 1},
                                                          {"id", kVerge},
                                                          {"url", "https://www.theverge.com/rss/index.xml"},
-                                                         {"account", ""}}));
+                                                         {"account", ""},
+                                                         {"lastError", QJsonValue::Null}}));
   EXPECT_EQ(cats[2].toObject()["feeds"].toArray()[0].toObject()["type"].toInt(), 2);
 
   // Without --yes the question is answered No.

@@ -141,9 +141,11 @@ TEST(FeedCli, AddFeedValidatesAndItemsLists) {
   run = runCli(base + QStringList{QStringLiteral("add-feed"), server.url(QStringLiteral("/pod.xml")).toString(),
                                   QStringLiteral("--category"), QStringLiteral("Podcasts"), QStringLiteral("--name"),
                                   QStringLiteral("Mine")});
-  ASSERT_EQ(run.exitCode, 0);
-  EXPECT_NE(QString::fromUtf8(run.out).trimmed(), id);  // the same URL twice: two feeds
-  EXPECT_TRUE(home.read(QStringLiteral("feeds.fdb")).contains("name=\"Mine\" type=\"2\""));
+  // The same URL twice is refused, saying where the feed is already.
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains("already subscribed as \"Harbour Hours\" in the category \"Podcasts\""))
+      << run.err.toStdString();
+  EXPECT_FALSE(home.read(QStringLiteral("feeds.fdb")).contains("name=\"Mine\""));
 
   run = runCli(base + QStringList{QStringLiteral("add-feed"), server.url(QStringLiteral("/page")).toString(),
                                   QStringLiteral("--category"), QStringLiteral("Other")});

@@ -138,15 +138,16 @@ std::vector<Fault> faults() {
   };
 }
 
-// The application folder's files, by relative path; the log and the debug
-// copy are the only files a failed fetch may write.
+// The application folder's files, by relative path; the log, the debug copy
+// and the record of each feed's last error are the only files a failed fetch
+// may write.
 QMap<QString, QByteArray> snapshot(const QString& root) {
   QMap<QString, QByteArray> files;
   QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
     const QString name = QDir(root).relativeFilePath(path);
-    if (name == "schedule.log" || name == "Debug.xml") continue;
+    if (name == "schedule.log" || name == "Debug.xml" || name == "FeedErrors.json") continue;
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     files.insert(name, file.readAll());

@@ -96,6 +96,11 @@ void OpmlTransfer::onImported(const Result<OpmlImportReport>& report) {
   }
   context_.messages.showMessage(summary, title, MessageIcon::Information);
   emit importFinished(result.count(OpmlImportEntry::Outcome::Added) > 0);
+  QStringList added;
+  for (const OpmlImportEntry& entry : result.entries) {
+    if (entry.outcome == OpmlImportEntry::Outcome::Added) added << entry.feedId;
+  }
+  if (!added.isEmpty()) emit feedsAdded(added);
 }
 
 void OpmlTransfer::exportOpml() {

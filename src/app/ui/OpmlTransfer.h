@@ -38,6 +38,8 @@ class OpmlTransfer : public QObject {
   // An import ended and its summary was shown; added: feeds were added (the
   // tree needs reloading).
   void importFinished(bool added);
+  // After importFinished: the feeds the import added (the tree shows them).
+  void feedsAdded(const QStringList& feedIds);
 
  private:
   QString text(const char* key) const;

@@ -2,12 +2,18 @@
 
 #include "app/AppContext.h"
 #include "app/ui/MainMenus.h"
+#include "app/ui/MarkReadUndo.h"
+#include "app/ui/OpmlTransfer.h"
+#include "app/ui/UpdateProgress.h"
 #include "app/ui/frmMain.h"
 #include "app/ui/frmSearch.h"
 #include "feeddb/FeedType.h"
 #include "feeddb/ui/CategoryTreeWidget.h"
 #include "feeddb/ui/TreeCounts.h"
+#include "feeddb/ui/TreeFailures.h"
 #include "feeddb/ui/TreeIcons.h"
+#include "feeds/FeedErrors.h"
+#include "feeds/FeedFetch.h"
 #include "feeds/ItemIndex.h"
 #include "feeds/ItemStore.h"
 #include "feeds/ui/ViewerReading.h"
@@ -23,7 +29,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <memory>
@@ -35,6 +44,26 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
   CategoryTreeWidget* tree = window_.tvCategories();
   counts_ = new TreeCounts(context_, *tree);
   icons_ = new TreeIcons(context_, *tree);
+  failures_ = new TreeFailures(context_, *tree);
+  // Beside the status text: how far Update All has come, and its Stop.
+  progress_ = new UpdateProgress(context_.languages, window_.statusBar());
+  window_.statusBar()->insertWidget(1, progress_);
+  progress_->hide();
+  marks_ = new MarkReadUndo(context_, window_);
+  connect(marks_, &MarkReadUndo::storesChanged, this, [this](const QStringList& feedIds, bool undone) {
+    counts_->refresh();
+    if (!undone) return;
+    for (frmViewFeed* viewer : window_.viewers()) {
+      if (feedIds.contains(viewer->FeedID())) viewer->reading().reloadStored();
+    }
+  });
+  connect(progress_, &UpdateProgress::stopRequested, this, &ReadingController::stopUpdate);
+  // Escape stops a run from anywhere in the window; only while one runs, so
+  // that it never takes the key from the window's other uses of it.
+  stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), &window_);
+  stopKey_->setContext(Qt::WindowShortcut);
+  stopKey_->setEnabled(false);
+  connect(stopKey_, &QShortcut::activated, this, &ReadingController::stopUpdate);
   const ItemIndex::OpenState state = context_.itemIndex.open();
   if (state == ItemIndex::OpenState::Replaced) {
     showStatus(context_.languages.getMessages(QStringLiteral("MSG_IDX_REBUILT")));
@@ -46,6 +75,7 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
     counts_->refreshInSteps();
   }
 
+  connect(&window_.opml(), &OpmlTransfer::feedsAdded, this, &ReadingController::checkNewFeeds);
   connect(tree, &CategoryTreeWidget::starredNodeOpened, this, [this] { openSearch(true); });
   connect(tree, &CategoryTreeWidget::queryNodeOpened, this,
           [this](const QString&, const QString& query) { openSearch(false)->showQuery(query); });
@@ -58,12 +88,17 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
     }
   });
   connect(counts_, &TreeCounts::countsShown, this, [this] {
-    if (search_ && search_->chkStarred()->isChecked() && search_->txtSearch()->text().isEmpty()) search_->runSearch();
+    if (!search_) return;
+    if (search_->chkStarred()->isChecked() && search_->txtSearch()->text().isEmpty()) {
+      search_->runSearch();
+    } else {
+      search_->refreshMarks();  // what was read meanwhile is no longer bold
+    }
   });
 
   connect(menus_.mnuFeedsMarkRead, &QAction::triggered, this, &ReadingController::markSelectedNodeRead);
   connect(menus_.mnuCatMarkRead, &QAction::triggered, this, &ReadingController::markSelectedNodeRead);
-  connect(menus_.mnuFeedsMarkAllRead, &QAction::triggered, this, [this] { markRead(counts_->feedIds()); });
+  connect(menus_.mnuFeedsMarkAllRead, &QAction::triggered, this, &ReadingController::markEveryFeedRead);
   connect(menus_.mnuFeedsUpdateAll, &QAction::triggered, this, &ReadingController::updateAll);
   connect(menus_.mnuCatUpdate, &QAction::triggered, this, &ReadingController::updateSelectedCategory);
   connect(menus_.mnuFeedsStopUpdate, &QAction::triggered, this, &ReadingController::stopUpdate);
@@ -110,6 +145,12 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
     }
   });
   connect(&window_.scheduler(), &mScheduler::feedChecked, icons_, &TreeIcons::feedChecked);
+  // A feed's mark follows its check at once, scheduled or not.
+  connect(&window_.scheduler(), &mScheduler::feedDone, this, [this](int index, int count, const QString& feedId, bool) {
+    if (updating_) progress_->step(index + 1, count);
+    const FeedErrorChanges& changes = window_.scheduler().errorChanges();
+    if (const auto change = changes.find(feedId); change != changes.end()) failures_->apply({{feedId, *change}});
+  });
   // An open window shows what a check stored at once, scheduled or not.
   connect(&window_.scheduler(), &mScheduler::itemsStored, this, [this](const QString& feedId) {
     for (frmViewFeed* viewer : window_.viewers()) {
@@ -132,6 +173,7 @@ void ReadingController::showStatus(const QString& text) {
 }
 
 void ReadingController::viewerOpened(frmViewFeed& viewer) {
+  connect(&viewer, &frmViewFeed::checked, this, &ReadingController::recordCheck);
   connect(&viewer, &frmViewFeed::itemsChanged, this, [this](const QString& feedId) { counts_->refreshFeed(feedId); });
   connect(&viewer, &frmViewFeed::checkFinished, icons_, [this, target = QPointer<frmViewFeed>(&viewer)] {
     if (target) icons_->feedChecked(target->FeedID());
@@ -151,21 +193,16 @@ void ReadingController::markRead(const QStringList& feedIds) {
   for (frmViewFeed* viewer : window_.viewers()) {
     if (feedIds.contains(viewer->FeedID())) viewer->reading().showAllRead();
   }
-  // Each store is written beside the window, after what was asked of it
-  // before; the counts follow once the last is written.
-  auto left = std::make_shared<int>(static_cast<int>(feedIds.size()));
-  for (const QString& id : feedIds) {
-    const ItemStore store(context_.paths.itemStore(id));
-    context_.checks.runOnStore(
-        store.path(), this,
-        [store] {
-          // A feed that has never stored an item has nothing to mark.
-          if (QFileInfo::exists(store.path())) (void)store.SetAllStatus(true);
-        },
-        [this, left] {
-          if (--*left == 0) counts_->refresh();
-        });
+  marks_->mark(feedIds);
+}
+
+void ReadingController::markEveryFeedRead() {
+  const clsLanguages& l = context_.languages;
+  if (!context_.messages.askYesNo(l.getMessages(QStringLiteral("MSG_IDX_MARKALLASK")),
+                                  l.getMessages(QStringLiteral("MSG_IDX_MARKALLTITLE")))) {
+    return;
   }
+  markRead(counts_->feedIds());
 }
 
 void ReadingController::markSelectedNodeRead() {
@@ -179,7 +216,7 @@ void ReadingController::markSelectedNodeRead() {
     for (int i = 0; i < node->childCount(); ++i) ids << CategoryTreeWidget::keyOf(node->child(i));
     markRead(ids);
   } else if (CategoryTreeWidget::isRoot(node)) {
-    markRead(counts_->feedIds());
+    markEveryFeedRead();
   }
 }
 
@@ -202,6 +239,8 @@ void ReadingController::updateFeeds(const QStringList& feedIds) {
   }
   if (entries.isEmpty()) return;
   updating_ = true;
+  progress_->start(static_cast<int>(entries.size()));
+  stopKey_->setEnabled(true);
   menus_.mnuFeedsStopUpdate->setEnabled(true);
   window_.menus().mnuToolsExecuteSchedule->setEnabled(false);
   showStatus(context_.languages.getMessages(QStringLiteral("MSG_IDX_UPDATING")).arg(0).arg(entries.size()));
@@ -209,9 +248,38 @@ void ReadingController::updateFeeds(const QStringList& feedIds) {
   // feed in turn, never waits inside the window.
   if (!window_.scheduler().start(entries)) {
     updating_ = false;
+    progress_->finish();
+    stopKey_->setEnabled(false);
     menus_.mnuFeedsStopUpdate->setEnabled(false);
     window_.menus().mnuToolsExecuteSchedule->setEnabled(true);
     showStatus(context_.languages.getMessages(QStringLiteral("MSG_IDX_UPDATEBUSY")));
+  }
+}
+
+void ReadingController::checkNewFeeds(const QStringList& feedIds) {
+  context_.settings.LoadRetentionSettings();
+  for (const QString& id : feedIds) {
+    const QTreeWidgetItem* node = window_.tvCategories()->findKey(id);
+    if (!CategoryTreeWidget::isFeed(node)) continue;
+    FeedCheckRequest request;
+    request.url = CategoryTreeWidget::tagOf(node);
+    request.type = CategoryTreeWidget::feedTypeOf(node);
+    request.storePath = context_.paths.itemStore(id);
+    request.retention = RetentionPolicy{context_.settings.retentionKeep, context_.settings.retentionDays,
+                                        context_.settings.retentionIncludeUnread};
+    request.keepAddedItems = false;
+    // Its address answered the subscription a moment ago.
+    request.testConnectivity = false;
+    context_.checks.submit(request, CheckQueue::Priority::Background, this, [this, id](const FeedCheckResult& result) {
+      recordCheck(id, result);
+      if (result.parsed()) icons_->feedChecked(id);
+      if (result.stored()) {
+        for (frmViewFeed* viewer : window_.viewers()) {
+          if (viewer->FeedID() == id) viewer->reading().reloadStored();
+        }
+      }
+      counts_->refreshFeed(id);
+    });
   }
 }
 
@@ -228,14 +296,42 @@ void ReadingController::updateSelectedCategory() {
 
 void ReadingController::stopUpdate() {
   // The run stops before its next feed; the one being stored finishes.
-  if (updating_) context_.scheduler.Running = false;
+  if (!updating_) return;
+  context_.scheduler.Running = false;
+  progress_->stopButton()->setEnabled(false);
+}
+
+void ReadingController::recordCheck(const QString& feedId, const FeedCheckResult& result) {
+  const std::optional<QString> failure = CheckFailureText(result);
+  if (!failure) return;
+  FeedErrorChanges changes;
+  if (failure->isEmpty()) {
+    if (!failures_->errors().contains(feedId)) return;  // nothing to forget
+    changes.insert(feedId, std::nullopt);
+  } else {
+    changes.insert(feedId, FeedError{*failure, QDateTime::currentDateTimeUtc()});
+  }
+  failures_->apply(changes);
+  const FeedErrors file(context_.paths.file(FeedErrors::kFileName));
+  context_.checks.runOnStore(file.path(), this, [file, changes] { (void)file.update(changes); });
 }
 
 void ReadingController::updateFinished() {
   updating_ = false;
+  progress_->finish();
+  stopKey_->setEnabled(false);
   menus_.mnuFeedsStopUpdate->setEnabled(false);
   window_.menus().mnuToolsExecuteSchedule->setEnabled(true);
-  showStatus(context_.languages.getMessages(QStringLiteral("MSG_IDX_UPDATED")));
+  // What the run came to: every feed, some failed, or stopped part way.
+  const mScheduler::Tally& tally = window_.scheduler().tally();
+  const clsLanguages& l = context_.languages;
+  if (tally.stopped) {
+    showStatus(l.getMessages(QStringLiteral("MSG_IDX_UPDSTOPPED")).arg(tally.done).arg(tally.total).arg(tally.failed));
+  } else if (tally.failed > 0) {
+    showStatus(l.getMessages(QStringLiteral("MSG_IDX_UPDFAILED")).arg(tally.done).arg(tally.failed));
+  } else {
+    showStatus(l.getMessages(QStringLiteral("MSG_IDX_UPDATED")));
+  }
   counts_->refresh();
   for (frmViewFeed* viewer : window_.viewers()) viewer->reading().reloadStored();
 }
@@ -279,7 +375,8 @@ void ReadingController::nextUnreadAfter(const QString& feedId) {
 }
 
 frmSearch* ReadingController::openSearch(bool starred) {
-  if (!search_) {
+  const bool created = !search_;
+  if (created) {
     CategoryTreeWidget* tree = window_.tvCategories();
     search_ = new frmSearch(
         context_,
@@ -290,10 +387,13 @@ frmSearch* ReadingController::openSearch(bool starred) {
         &window_);
     search_->setFeeds([tree] { return tree->queryFeeds(); });
     connect(search_, &frmSearch::openItem, this, &ReadingController::openItem);
+    search_->placeOver(window_);
   }
   counts_->refresh();  // the search sees what the stores hold now
   if (starred) search_->showStarred();
   search_->show();
+  // Once more now that its frame is known.
+  if (created) search_->placeOver(window_);
   search_->raise();
   search_->activateWindow();
   search_->txtSearch()->setFocus();

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QShortcut;
+
 #include <memory>
 
 namespace tidewell {
@@ -16,8 +18,12 @@ namespace tidewell {
 struct AppContext;
 class frmMain;
 class frmViewFeed;
+class MarkReadUndo;
 class TreeCounts;
+class UpdateProgress;
+class TreeFailures;
 class TreeIcons;
+struct FeedCheckResult;
 
 // The main window's everyday reading: the tree's counts, mark read for a
 // feed, a category or everything, Update All Feeds (F5) and Update Category
@@ -33,6 +39,9 @@ class ReadingController : public QObject {
   ReadingMenus& menus() { return menus_; }
   TreeCounts& counts() { return *counts_; }
   TreeIcons& icons() { return *icons_; }
+  TreeFailures& failures() { return *failures_; }
+  UpdateProgress* progress() const { return progress_; }
+  MarkReadUndo* marks() const { return marks_; }
   frmSearch* searchWindow() const { return search_; }
   bool updating() const { return updating_; }
 
@@ -40,9 +49,14 @@ class ReadingController : public QObject {
   void viewerOpened(frmViewFeed& viewer);
 
   void markRead(const QStringList& feedIds);
+  // Every feed's items, after a Yes to the question.
+  void markEveryFeedRead();
   void markSelectedNodeRead();  // a feed's, a category's or (root) every feed's items
   void updateFeeds(const QStringList& feedIds);
   void updateAll();
+  // Checks feeds just added (the feed dialog, an OPML import) in the
+  // background, so they show their counts at once.
+  void checkNewFeeds(const QStringList& feedIds);
   void updateSelectedCategory();
   void stopUpdate();
   void nextUnreadAfter(const QString& feedId);
@@ -57,12 +71,19 @@ class ReadingController : public QObject {
   void showStatus(const QString& text);
   bool openFeed(const QString& feedId);  // false when the tree has no such feed
   void updateFinished();
+  // A check outside the runs (a viewer's, a new feed's): its feed's mark and
+  // FeedErrors.json follow it.
+  void recordCheck(const QString& feedId, const FeedCheckResult& result);
 
   AppContext& context_;
   frmMain& window_;
   ReadingMenus menus_;
   TreeCounts* counts_;
   TreeIcons* icons_;
+  TreeFailures* failures_;
+  UpdateProgress* progress_;
+  MarkReadUndo* marks_;
+  QShortcut* stopKey_;
   LayoutMemory layout_;
   QPointer<frmSearch> search_;
   bool updating_ = false;

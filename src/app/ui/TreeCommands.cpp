@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/ui/FeedTabs.h"
+#include "app/ui/ReadingController.h"
 #include "app/ui/frmMain.h"
 #include "core/ui/Platform.h"
 #include "feeddb/mCategories.h"
@@ -74,6 +75,10 @@ void TreeCommands::addFeed() {
   }
   dialog.Form_Load();
   platform_.runModal(dialog);
+  // A new feed shows its counts at once, without waiting for F5.
+  if (!dialog.addedFeedId().isEmpty() && window_.reading() != nullptr) {
+    window_.reading()->checkNewFeeds({dialog.addedFeedId()});
+  }
 }
 
 void TreeCommands::editFeed() {

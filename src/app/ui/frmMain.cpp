@@ -6,6 +6,7 @@
 #include "app/AppContext.h"
 #include "app/ui/MainCommands.h"
 #include "app/ui/MainMenus.h"
+#include "app/ui/MarkReadUndo.h"
 #include "app/ui/OpmlTransfer.h"
 #include "app/ui/ReadingController.h"
 #include "app/ui/ScheduleController.h"
@@ -13,6 +14,7 @@
 #include "app/ui/SystemTray.h"
 #include "app/ui/TrayCommands.h"
 #include "app/ui/TreeCommands.h"
+#include "app/ui/UpdateProgress.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmConfirmClose.h"
 #include "app/ui/frmShortcuts.h"
@@ -25,6 +27,7 @@
 #include "feeddb/ui/CategoryTreeWidget.h"
 #include "feeddb/ui/frmOptionBar.h"
 #include "feeds/ui/frmViewFeed.h"
+#include "l10n/ui/QtLanguage.h"
 #include "l10n/ui/WindowLocalizer.h"
 #include "l10n/ui/frmLanguage.h"
 #include "scheduler/NotificationService.h"
@@ -61,7 +64,11 @@ const QString kSettings = QStringLiteral("Settings");
 }  // namespace
 
 frmMain::frmMain(AppContext& context, Platform& platform, QWidget* parent)
-    : QMainWindow(parent), context_(context), platform_(platform), theme_(std::make_unique<ThemePalette>()) {
+    : QMainWindow(parent),
+      context_(context),
+      platform_(platform),
+      theme_(std::make_unique<ThemePalette>()),
+      qtLanguage_(std::make_unique<QtLanguage>()) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(context_.identity.programName);
   resize(1180, 760);
@@ -147,13 +154,12 @@ void frmMain::Form_Load() {
   // Sending needs an item: the first click on one enables it.
   menus_->mnuToolsSendByEmail->setEnabled(false);
   menus_->cmdEmail->setEnabled(false);
-  panels_[1]->setText(QLocale().toString(QDate::currentDate(), QStringLiteral("dddd, dd MMMM yyyy")));
-
   const QString firstRunMarker = context_.userStore.userValue(kSettings, QStringLiteral("Language"), QString());
   context_.currentLanguage =
       context_.userStore.userValue(kSettings, QStringLiteral("Language"), clsLanguages::kDefaultLanguage);
   if (context_.currentLanguage.isEmpty()) context_.currentLanguage = clsLanguages::kDefaultLanguage;
   WindowLocalizer(context_.languages).ChangeLanguageMDI(this, context_.currentLanguage);
+  qtLanguage_->follow(context_.languages);
   // The docked panel localized itself before the language was known.
   WindowLocalizer(context_.languages).applyLoaded(ucFormDock_);
   retranslate();
@@ -243,7 +249,13 @@ void frmMain::retranslate() {
   menus_->mnuSysTrayShow->setText(
       l.getMessages(shown && tray_->oSysTray() ? QStringLiteral("MSG_WND_HIDE") : QStringLiteral("MSG_WND_SHOW")));
   if (!schedule_->running()) panels_[3]->setText(l.getMessages(QStringLiteral("MSG_WND_READY")));
+  // The day in the language's own words.
+  panels_[1]->setText(QLocale().toString(QDate::currentDate(), QStringLiteral("dddd, dd MMMM yyyy")));
   if (CategoryTreeWidget* tree = tvCategories()) tree->retranslate();
+  if (reading_ != nullptr) {
+    reading_->progress()->retranslate();
+    reading_->marks()->retranslate();
+  }
 }
 
 void frmMain::AddToSystemTray() { tray_->putWindowInTray(); }
@@ -459,6 +471,7 @@ void frmMain::showLanguageWindow(bool modal) {
   auto apply = [this](const QString& language) {
     WindowLocalizer localizer(context_.languages);
     localizer.ChangeLanguageMDI(this, language);
+    qtLanguage_->follow(context_.languages);
     if (ucFormDock_ != nullptr) localizer.applyLoaded(ucFormDock_);
     // Open viewers take the new column headers too.
     for (frmViewFeed* viewer : viewers()) {

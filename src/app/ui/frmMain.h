@@ -33,6 +33,7 @@ class ScheduleController;
 class ScheduleTimer;
 class SystemTray;
 class ThemePalette;
+class QtLanguage;
 class TrayCommands;
 class TreeCommands;
 class mScheduler;
@@ -200,6 +201,7 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
   std::unique_ptr<TrayCommands> trayCommands_;
   std::unique_ptr<TreeCommands> treeCommands_;
   std::unique_ptr<ThemePalette> theme_;
+  std::unique_ptr<QtLanguage> qtLanguage_;
   OpmlTransfer* opml_ = nullptr;
   ReadingController* reading_ = nullptr;
   SmartCommands* smart_ = nullptr;

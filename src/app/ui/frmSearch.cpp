@@ -11,9 +11,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
+#include <QLocale>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tidewell {
 
@@ -21,15 +24,15 @@ namespace {
 
 enum Role { FeedRole = Qt::UserRole, IdRole, OccurrenceRole };
 
-// "20260103080000" as the viewer shows dates: 03 Jan 2026 08:00:00.
+// "20260103080000" as the viewer shows dates: 03 Jan 2026 08:00:00, the
+// month in the language's own words.
 QString shownDate(const QString& key) {
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   if (key.size() < 14) return {};
   const int month = key.mid(4, 2).toInt();
   if (month < 1 || month > 12) return {};
-  return key.mid(6, 2) + QLatin1Char(' ') + QLatin1String(kMonths[month - 1]) + QLatin1Char(' ') + key.left(4) +
-         QLatin1Char(' ') + key.mid(8, 2) + QLatin1Char(':') + key.mid(10, 2) + QLatin1Char(':') + key.mid(12, 2);
+  return key.mid(6, 2) + QLatin1Char(' ') + QLocale().monthName(month, QLocale::ShortFormat) + QLatin1Char(' ') +
+         key.left(4) + QLatin1Char(' ') + key.mid(8, 2) + QLatin1Char(':') + key.mid(10, 2) + QLatin1Char(':') +
+         key.mid(12, 2);
 }
 
 }  // namespace
@@ -56,7 +59,10 @@ frmSearch::frmSearch(AppContext& context, std::function<QString(const QString&)>
   results_->setObjectName(QStringLiteral("lstResults"));
   results_->setAccessibleName(context_.languages.getMessages(QStringLiteral("MSG_ACC_RESULTS")));
   results_->setColumnCount(3);
-  results_->setHeaderLabels({QStringLiteral("Feed"), QStringLiteral("Title"), QStringLiteral("Published On")});
+  const clsLanguages& l = context_.languages;
+  results_->setHeaderLabels({l.getMessages(QStringLiteral("MSG_IDX_COLFEED")),
+                             l.getMessages(QStringLiteral("MSG_IDX_COLTITLE")),
+                             l.getMessages(QStringLiteral("MSG_IDX_COLDATE"))});
   results_->setRootIsDecorated(false);
   results_->setUniformRowHeights(true);
   results_->setAlternatingRowColors(true);
@@ -81,9 +87,29 @@ frmSearch::frmSearch(AppContext& context, std::function<QString(const QString&)>
   connect(starred_, &QCheckBox::toggled, this, &frmSearch::runSearch);
   connect(results_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* row) { openRow(row); });
   words_->installEventFilter(this);
-  // Escape closes the window from anywhere in it, as it does a dialog.
-  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(close, &QShortcut::activated, this, &QWidget::close);
+}
+
+void frmSearch::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void frmSearch::placeOver(const QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (screen == nullptr) return;
+  const QRect available = screen->availableGeometry();
+  // The frame the window manager adds, as far as it is known yet.
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const QSize wanted = size().boundedTo(available.size() - frame);
+  resize(wanted);
+  QRect outer(QPoint(), wanted + frame);
+  outer.moveCenter(window.frameGeometry().center());
+  outer.moveLeft(std::clamp(outer.left(), available.left(), available.right() - outer.width() + 1));
+  outer.moveTop(std::clamp(outer.top(), available.top(), available.bottom() - outer.height() + 1));
+  move(outer.topLeft());
 }
 
 void frmSearch::showStarred() {
@@ -140,6 +166,36 @@ void frmSearch::runSearch() {
   results_->addTopLevelItems(rows);
 }
 
+void frmSearch::refreshMarks() {
+  if (results_->topLevelItemCount() == 0) return;
+  const QueryParse parsed = QueryParser::parse(words_->text());
+  if (!parsed.ok()) return;
+  Query query = parsed.query.typing();
+  if (starred_->isChecked()) query = query.narrowedTo(QueryNode::Kind::Starred);
+  QueryScope scope;
+  if (feeds_) scope.feeds = feeds_();
+  QHash<QString, std::pair<bool, bool>> marks;  // feed, id, occurrence -> unread, starred
+  const auto key = [](const QString& feed, const QString& id, int occurrence) {
+    return feed + QLatin1Char('/') + id + QLatin1Char('/') + QString::number(occurrence);
+  };
+  for (const ItemHit& hit : context_.itemIndex.find(query, scope, kMaxResults)) {
+    marks.insert(key(hit.feedId, hit.itemId, hit.occurrence), {hit.unread, hit.starred});
+  }
+  for (int i = 0; i < results_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = results_->topLevelItem(i);
+    const auto mark = marks.find(
+        key(row->data(0, FeedRole).toString(), row->data(0, IdRole).toString(), row->data(0, OccurrenceRole).toInt()));
+    // A row the query no longer finds (read, with is:unread) stays until the next search.
+    if (mark == marks.end()) continue;
+    QFont font = row->font(1);
+    if (font.bold() != mark->first) {
+      font.setBold(mark->first);
+      row->setFont(1, font);
+    }
+    row->setIcon(1, mark->second ? StarIcon(true) : QIcon());
+  }
+}
+
 void frmSearch::openRow(QTreeWidgetItem* row) {
   if (!row) return;
   emit openItem(row->data(0, FeedRole).toString(),
@@ -147,8 +203,18 @@ void frmSearch::openRow(QTreeWidgetItem* row) {
 }
 
 bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
+  // The line takes Escape for itself (undoing its text): in this window it closes.
+  if (watched == words_ && event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    event->accept();
+    return true;
+  }
   if (watched == words_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+      close();
+      return true;
+    }
     if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
       runSearch();
       results_->setFocus();

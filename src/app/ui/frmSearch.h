@@ -44,14 +44,23 @@ class frmSearch : public QWidget {
   void showStarred();
   // What a query means (a smart feed's, a label's), as if typed.
   void showQuery(const QString& query);
+  // Centres the window over another one, wholly inside that one's screen
+  // (never under a panel or the tray), as small as it must be to fit.
+  void placeOver(const QWidget& window);
   // Runs the search now (typing runs it shortly after the last key).
   void runSearch();
+  // The shown rows take the read and starred marks the index has now (a
+  // result read in its feed's tab turns plain); the rows and the current one
+  // stay.
+  void refreshMarks();
 
  signals:
   void openItem(const QString& feedId, const ItemRef& item);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Escape closes the window, as it does a dialog.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void openRow(QTreeWidgetItem* row);

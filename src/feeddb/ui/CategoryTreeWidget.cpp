@@ -6,6 +6,7 @@
 #include "feeddb/mCategories.h"
 #include "feeddb/mFeeds.h"
 #include "feeddb/ui/SmartNodes.h"
+#include "feeddb/ui/TreeFailures.h"
 #include "feeddb/ui/TreeHost.h"
 #include "feeds/FeedIcons.h"
 
@@ -42,6 +43,12 @@ class LabelEditDelegate : public QStyledItemDelegate {
     QStyledItemDelegate::initStyleOption(option, index);
     const int count = index.data(CategoryTreeWidget::CountRole).toInt();
     if (count > 0) option->text += QStringLiteral(" (%1)").arg(count);
+    if (!index.data(CategoryTreeWidget::ErrorRole).toString().isEmpty()) {
+      // A node without a picture of its own still shows the sign.
+      if (option->decorationSize.isEmpty()) option->decorationSize = QSize(16, 16);
+      option->icon = TreeFailures::markedIcon(option->icon, option->decorationSize);
+      option->features |= QStyleOptionViewItem::HasDecoration;
+    }
   }
 
  private:
@@ -49,6 +56,12 @@ class LabelEditDelegate : public QStyledItemDelegate {
 };
 
 QString quoted(const QString& text) { return QStringLiteral("\"") + text + QStringLiteral("\""); }
+
+// Why and when the node's feed last failed, as its tooltip says it.
+QString failure(const QTreeWidgetItem* item) {
+  const auto* tree = qobject_cast<const CategoryTreeWidget*>(item->treeWidget());
+  return tree != nullptr ? tree->failureText(item) : QString();
+}
 
 // A node whose spoken name is worked out when asked for: renames, counts and
 // the language change it without anyone having to keep it up to date.
@@ -59,6 +72,10 @@ class TreeNode : public QTreeWidgetItem {
   QVariant data(int column, int role) const override {
     if (role == Qt::AccessibleTextRole && column == 0) {
       if (const auto* tree = qobject_cast<const CategoryTreeWidget*>(treeWidget())) return tree->spokenText(this);
+    }
+    if (role == Qt::ToolTipRole && column == 0) {
+      const QString failed = failure(this);
+      if (!failed.isEmpty()) return QTreeWidgetItem::data(column, role).toString() + QLatin1Char('\n') + failed;
     }
     return QTreeWidgetItem::data(column, role);
   }
@@ -111,8 +128,17 @@ QTreeWidgetItem* CategoryTreeWidget::newNode(QTreeWidgetItem* parent) {
 QString CategoryTreeWidget::spokenText(const QTreeWidgetItem* item) const {
   const int count = item->data(0, CountRole).toInt();
   // The Starred node counts starred items, not unread ones.
-  if (count <= 0 || keyOf(item) == kStarredKey) return shownText(item);
-  return context_.languages.getMessages(QStringLiteral("MSG_ACC_COUNT")).arg(item->text(0)).arg(count);
+  QString text = count <= 0 || keyOf(item) == kStarredKey
+                     ? shownText(item)
+                     : context_.languages.getMessages(QStringLiteral("MSG_ACC_COUNT")).arg(item->text(0)).arg(count);
+  // The warning sign is only a picture: the name says it too.
+  const QString failed = failureText(item);
+  if (!failed.isEmpty()) text += QStringLiteral(", ") + failed;
+  return text;
+}
+
+QString CategoryTreeWidget::failureText(const QTreeWidgetItem* item) const {
+  return TreeFailures::describe(item, context_);
 }
 
 void CategoryTreeWidget::keyPressEvent(QKeyEvent* event) {

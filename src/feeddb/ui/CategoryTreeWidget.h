@@ -22,7 +22,8 @@ class CategoryTreeWidget : public QTreeWidget {
   Q_OBJECT
 
  public:
-  enum Role { KeyRole = Qt::UserRole, TagRole, ImageRole, CountRole };
+  // ErrorRole, ErrorTimeRole: why and when a feed's last check failed (TreeFailures).
+  enum Role { KeyRole = Qt::UserRole, TagRole, ImageRole, CountRole, ErrorRole, ErrorTimeRole };
   // The node after the root that lists the starred items of every feed.
   static inline const QString kStarredKey = QStringLiteral("starred");
   static inline const QString kFeedMimeType = QStringLiteral("application/x-tidewell-feed");
@@ -86,6 +87,8 @@ class CategoryTreeWidget : public QTreeWidget {
   QTreeWidgetItem* newNode(QTreeWidgetItem* parent);
   // What a screen reader says of a node: its name and unread count.
   QString spokenText(const QTreeWidgetItem* item) const;
+  // Why and when a feed node's last check failed; "" when it did not.
+  QString failureText(const QTreeWidgetItem* item) const;
 
  signals:
   // The tree was rebuilt from the file (counts and extra nodes go again).

@@ -286,6 +286,8 @@ void frmAddFeed::onValidated(const FeedDetection& detection) {
 
   txtURL_->setEnabled(true);
   btnOK_->setEnabled(true);
+  // Subscribed already: the user hears where, and the address stays to edit.
+  if (typeOfFeed_ >= 0 && refuseDuplicate(txtURL_->text())) typeOfFeed_ = -1;
   if (typeOfFeed_ < 0) {
     txtURL_->selectAll();
     txtURL_->setFocus();
@@ -301,11 +303,29 @@ void frmAddFeed::onValidated(const FeedDetection& detection) {
   emit validated();
 }
 
+bool frmAddFeed::refuseDuplicate(const QString& url) {
+  const std::optional<FeedRecord> known = mFeeds(context_.paths, context_.messages).FindFeedByUrl(url);
+  if (!known || (EditMode != 0 && known->id == FeedID)) return false;
+  const clsLanguages& l = context_.languages;
+  context_.messages.showMessage(l.getMessages(QStringLiteral("MSG_FEED_DUPLICATE")).arg(known->name, known->category),
+                                l.getMessages(QStringLiteral("MSG_FEED_DUPLICATETITLE")), MessageIcon::Information);
+  return true;
+}
+
 void frmAddFeed::store() {
   const QString category = cmbCategories_->currentText();
+  // A feed without a category would be stored where the tree never shows it:
+  // the user is asked for one.
+  if (util::IsBlank(category)) {
+    const clsLanguages& l = context_.languages;
+    context_.messages.showMessage(l.getMessages(QStringLiteral("MSG_FEED_NOCATEGORY")),
+                                  l.getMessages(QStringLiteral("MSG_FEED_NOCATEGORYTITLE")), MessageIcon::Exclamation);
+    cmbCategories_->setFocus();
+    return;
+  }
+  if (refuseDuplicate(txtURL_->text())) return;
   mCategories categories(context_.paths, context_.messages);
-  // A feed without a category would be stored where the tree never shows it.
-  if (util::IsBlank(category) || (!categories.CategoryExists(category) && !categories.AddCategory(category))) {
+  if (!categories.CategoryExists(category) && !categories.AddCategory(category)) {
     context_.messages.showMessage(
         QStringLiteral("Application failed to create specified Category. Please try some other Category name or "
                        "choose from existing ones."),
@@ -323,6 +343,7 @@ void frmAddFeed::store() {
   if (!stored) return;
   storeRetention(record.id);
   storePictures(record.id);
+  if (EditMode == 0) addedFeedId_ = record.id;
   if (reloadTree_) reloadTree_();
   accept();
 }

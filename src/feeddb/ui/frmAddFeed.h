@@ -60,6 +60,9 @@ class frmAddFeed : public QDialog {
   QCheckBox* chkKeepUnread() const { return chkKeepUnread_; }
   QComboBox* cmbPictures() const { return cmbPictures_; }
 
+  // The id of the feed the dialog subscribed ("" until it did).
+  const QString& addedFeedId() const { return addedFeedId_; }
+
   // The validation's time limit (tests shorten it).
   int validationTimeoutMs = 6000;
 
@@ -80,6 +83,9 @@ class frmAddFeed : public QDialog {
   // Which of a page's feeds to subscribe to (-1: none).
   int chooseFeed(const QList<DiscoveredFeed>& feeds);
   void store();
+  // Says where a feed with this address is subscribed already (another than
+  // the one edited) and returns true; false when it is not.
+  bool refuseDuplicate(const QString& url);
   void loadRetention();
   void storeRetention(const QString& feedId);
   void loadPictures();
@@ -89,6 +95,7 @@ class frmAddFeed : public QDialog {
   Platform& platform_;
   std::function<void()> reloadTree_;
   qint16 typeOfFeed_ = -1;
+  QString addedFeedId_;
   FeedValidator* validator_;
   QLabel* lblInfo0_;
   QLabel* lblInfo1_;

@@ -23,16 +23,32 @@ QString longTime(const QString& time) {
   QTime parsed = QTime::fromString(time, QStringLiteral("H:mm:ss"));
   if (!parsed.isValid()) parsed = QTime::fromString(time, QStringLiteral("H:mm"));
   if (!parsed.isValid()) return {};
-  static const QString format = [] {
-    QString f = QLocale().timeFormat(QLocale::LongFormat);
-    f.remove(QLatin1Char('t'));
-    return f.trimmed();
-  }();
-  return QLocale().toString(parsed, format);
+  // Worked out again only when the language's locale changes.
+  thread_local QString forLocale;
+  thread_local QString format;
+  const QLocale locale;
+  if (forLocale != locale.name() || format.isEmpty()) {
+    forLocale = locale.name();
+    format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    format = format.trimmed();
+  }
+  return locale.toString(parsed, format);
+}
+
+// The feed's English month abbreviation in the language's own words.
+QString shownMonth(const QString& month) {
+  static const QStringList english = {QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"),
+                                      QStringLiteral("apr"), QStringLiteral("may"), QStringLiteral("jun"),
+                                      QStringLiteral("jul"), QStringLiteral("aug"), QStringLiteral("sep"),
+                                      QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
+  const qsizetype index = english.indexOf(month.left(3).toLower());
+  return index < 0 ? month : QLocale().monthName(static_cast<int>(index) + 1, QLocale::ShortFormat);
 }
 
 QString shownDate(const FeedItem& date, const QString& time) {
-  return date.day + QLatin1Char(' ') + date.month + QLatin1Char(' ') + date.year + QStringLiteral(" ; ") + time;
+  return date.day + QLatin1Char(' ') + shownMonth(date.month) + QLatin1Char(' ') + date.year + QStringLiteral(" ; ") +
+         time;
 }
 
 }  // namespace
@@ -80,13 +96,19 @@ ItemRow* ItemRow::fromNew(const FeedItem& item, int occurrence, const QString& n
 bool ItemRow::operator<(const QTreeWidgetItem& other) const {
   const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
   if (column != frmViewFeed::ColTitle) return text(column) < other.text(column);
-  // Titles in natural order: "report 2" before "report 29".
-  static const QCollator collator = [] {
-    QCollator c;
-    c.setNumericMode(true);
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    return c;
-  }();
+  // Titles in the language's order ("Äpfel" beside "Apfel", not after "Z")
+  // and natural order for numbers: "report 2" before "report 29". The
+  // collator is made again only when the language's locale changes.
+  thread_local QString forLocale;
+  thread_local QCollator collator;
+  const QLocale locale;
+  if (forLocale != locale.bcp47Name()) {
+    forLocale = locale.bcp47Name();
+    // The C locale compares code points: its language's neighbour, English, does not.
+    collator = QCollator(locale.language() == QLocale::C ? QLocale(QLocale::English) : locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+  }
   return collator.compare(text(column), other.text(column)) < 0;
 }
 

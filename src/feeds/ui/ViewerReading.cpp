@@ -50,6 +50,12 @@ ViewerReading::ViewerReading(frmViewFeed& viewer, AppContext& context, ViewerHos
   });
 }
 
+void ViewerReading::retranslate() {
+  if (filter_ == nullptr) return;
+  filter_->setPlaceholderText(context_.languages.getMessages(QStringLiteral("MSG_IDX_FILTER")));
+  filter_->setAccessibleName(filter_->placeholderText());
+}
+
 QWidget* ViewerReading::wrapList(QTreeWidget* list) {
   auto* box = new QWidget(&viewer_);
   auto* layout = new QVBoxLayout(box);
@@ -58,8 +64,7 @@ QWidget* ViewerReading::wrapList(QTreeWidget* list) {
   filter_ = new QLineEdit(box);
   filter_->setObjectName(QStringLiteral("txtFilter"));
   filter_->setClearButtonEnabled(true);
-  filter_->setPlaceholderText(context_.languages.getMessages(QStringLiteral("MSG_IDX_FILTER")));
-  filter_->setAccessibleName(filter_->placeholderText());
+  retranslate();
   filterError_ = new QLabel(box);
   filterError_->setObjectName(QStringLiteral("lblFilterError"));
   filterError_->setWordWrap(true);

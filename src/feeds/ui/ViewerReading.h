@@ -33,6 +33,8 @@ class ViewerReading : public QObject {
   ViewerReading(frmViewFeed& viewer, AppContext& context, ViewerHost& host);
 
   // The list with the filter box above it, for the window's layout.
+  // The filter's hint in the current language.
+  void retranslate();
   QWidget* wrapList(QTreeWidget* list);
   QLineEdit* txtFilter() const { return filter_; }
   // Says what is wrong with a filter that is not a query (hidden otherwise).

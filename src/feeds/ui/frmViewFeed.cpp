@@ -131,6 +131,7 @@ void frmViewFeed::retranslate() {
   list_->setAccessibleName(text("MSG_ACC_ITEMS"));
   preview_->setAccessibleName(text("MSG_ACC_PREVIEW"));
   list_->headerItem()->setData(ColStar, Qt::AccessibleTextRole, text("MSG_IDX_STARRED"));
+  if (reading_) reading_->retranslate();
   for (int i = 0; i < list_->topLevelItemCount(); ++i) describeRow(list_->topLevelItem(i));
   if (!loading_ && shownOnce_) setCaption(plainCaption());
 }
@@ -222,6 +223,7 @@ void frmViewFeed::LoadFeedData(bool loadStored) {
 
 void frmViewFeed::onChecked(const FeedCheckResult& result) {
   stillExecuting_ = false;
+  emit checked(feedId_, result);
   // A download that was cancelled or already reported has had its one
   // message, and what an earlier check left stays as it was.
   if (!result.answered()) return endLoad(plainCaption());

@@ -104,6 +104,8 @@ class frmViewFeed : public QWidget {
   void itemsChanged(const QString& feedId);
   // A load started by LoadFeedData is over (its messages shown).
   void checkFinished();
+  // A check of the feed came back (before checkFinished), whatever it found.
+  void checked(const QString& feedId, const tidewell::FeedCheckResult& result);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -34,8 +34,22 @@ frmNotification* DesktopNotifier::create(clsLanguages& languages, Platform& plat
   window->AutoClose = notification.autoClose;
   window->MakeTransparent = notification.makeTransparent;
   window->CanGainFocus = notification.canGainFocus;
-  window->lstResult()->addItems(notification.lines);
+  window->lstResult()->addItems(shownLines(languages, notification));
   return window;
+}
+
+QStringList DesktopNotifier::shownLines(const clsLanguages& languages, const NewItemsNotification& notification) {
+  if (notification.captions.size() != notification.lines.size() ||
+      notification.counts.size() != notification.lines.size()) {
+    return notification.lines;
+  }
+  QStringList lines;
+  for (qsizetype i = 0; i < notification.lines.size(); ++i) {
+    lines << languages.getMessages(QStringLiteral("MSG_DSK_NEWITEMS"))
+                 .arg(notification.captions.at(i))
+                 .arg(notification.counts.at(i));
+  }
+  return lines;
 }
 
 void DesktopNotifier::showNewItems(const NewItemsNotification& notification) {
@@ -64,7 +78,8 @@ void DesktopNotifier::showOnDesktop(const NewItemsNotification& notification) {
   desktopFeedIds_ = notification.feedIds;
   const QString summary = languages_.getCaption(QStringLiteral("frmNotification_lblInfo"));
   service_->show(summary.isEmpty() ? QStringLiteral("Following Feeds Updated:") : summary,
-                 notification.lines.join(QLatin1Char('\n')), languages_.getMessages(QStringLiteral("MSG_DSK_OPEN")));
+                 shownLines(languages_, notification).join(QLatin1Char('\n')),
+                 languages_.getMessages(QStringLiteral("MSG_DSK_OPEN")));
   if (notification.playSound && QFileInfo::exists(notification.soundFilePath))
     platform_.playSound(notification.soundFilePath);
 }

@@ -36,6 +36,8 @@ class DesktopNotifier : public QObject, public NewItemsNotifier {
 
   // A window set up from the announcement, not yet shown.
   static frmNotification* create(clsLanguages& languages, Platform& platform, const NewItemsNotification& notification);
+  // The announcement's lines in the current language ("Caption -- 3 New Items").
+  static QStringList shownLines(const clsLanguages& languages, const NewItemsNotification& notification);
 
   frmNotification* currentPopup() const { return popup_; }
 

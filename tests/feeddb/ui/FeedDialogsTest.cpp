@@ -277,10 +277,12 @@ class FeedDialogsTest : public QObject {
     Harness h;
     TestHttpServer server;
     server.route(QStringLiteral("/feed.xml"), {.body = kRss});
-    for (int round = 0; round < 2; ++round) {
+    server.route(QStringLiteral("/other.xml"), {.body = kRss});
+    // Two addresses: the same one twice is refused (SubscribeTest).
+    for (const char* path : {"/feed.xml", "/other.xml"}) {
       auto dialog = h.addFeed();
       QCOMPARE(dialog->cmbCategories()->currentIndex(), -1);
-      dialog->txtURL()->setText(server.url(QStringLiteral("/feed.xml")).toString());
+      dialog->txtURL()->setText(server.url(QString::fromLatin1(path)).toString());
       validate(*dialog);
       dialog->cmbCategories()->setEditText(QStringLiteral("Harbour.Local"));
       dialog->btnOK()->click();
@@ -302,7 +304,8 @@ class FeedDialogsTest : public QObject {
     validate(*dialog);
     const QByteArray before = h.database();
     dialog->btnOK()->click();
-    QCOMPARE(h.messages.titles(), QStringList{QStringLiteral("Failed to Create Category!")});
+    // Asked for, not reported as a category that could not be created.
+    QCOMPARE(h.messages.titles(), QStringList{QStringLiteral("Category?")});
     QCOMPARE(h.database(), before);
     QVERIFY(dialog->result() != QDialog::Accepted);
   }
