@@ -19,6 +19,16 @@ std::optional<QUrl> LinkPolicy::forOpening(const QUrl& url) {
   return std::nullopt;
 }
 
+std::optional<QUrl> LinkPolicy::forSystem(const QUrl& url, Use use) {
+  std::optional<QUrl> allowed = forOpening(url);
+  if (allowed && use == Use::Web && allowed->scheme() == QLatin1String("mailto")) return std::nullopt;
+  return allowed;
+}
+
+std::optional<QUrl> LinkPolicy::forSystem(const QString& address, Use use) {
+  return forSystem(QUrl(address.trimmed()), use);
+}
+
 std::optional<QUrl> LinkPolicy::forOpening(const QString& address) { return forOpening(QUrl(address.trimmed())); }
 
 std::optional<QUrl> LinkPolicy::original(const QString& link, const QString& enclosure) {

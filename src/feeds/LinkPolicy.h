@@ -10,6 +10,15 @@ namespace tidewell {
 // Which addresses from a feed may leave the program, and in what form.
 class LinkPolicy {
  public:
+  // What an address is handed to the system for: a page, a stream or a help
+  // page is Web (http and https); only a link the user follows to write a
+  // mail may also be a mailto.
+  enum class Use { Web, Mail };
+
+  // The one gate for every address handed to the desktop's opener.
+  static std::optional<QUrl> forSystem(const QUrl& url, Use use);
+  static std::optional<QUrl> forSystem(const QString& address, Use use);
+
   // An address the user's browser or mail program may be given: http and
   // https as they are; mailto reduced to its recipients, so a feed cannot
   // have the mail program attach a file or fill in a message. Anything else

@@ -313,6 +313,11 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       // After an item's text where a page's bounds cut it short.
       {QStringLiteral("MSG_SEC_CUT"), QStringLiteral("This item is longer than a page can show; the rest is cut off "
                                                      "here and kept with the stored item.")},
+      // An address from a feed that is not handed to the desktop (only web pages, and mail links).
+      {QStringLiteral("MSG_LNK_REFUSEDTITLE"), QStringLiteral("Address not opened")},
+      {QStringLiteral("MSG_LNK_REFUSED"),
+       QStringLiteral(
+           "This address is not opened: only web addresses (http and https) are handed to other programs: %1")},
       // Saving a podcast's enclosure: the box titles and texts.
       {QStringLiteral("MSG_ART_DOWNLOAD"), QStringLiteral("Download enclosure")},
       {QStringLiteral("MSG_ART_DOWNLOADING"), QStringLiteral("Downloading the enclosure ...")},

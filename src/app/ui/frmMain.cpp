@@ -23,6 +23,7 @@
 #include "feeddb/mFeeds.h"
 #include "feeddb/ui/CategoryTreeWidget.h"
 #include "feeddb/ui/frmOptionBar.h"
+#include "feeds/ui/LinkOpener.h"
 #include "feeds/ui/frmViewFeed.h"
 #include "l10n/ui/WindowLocalizer.h"
 #include "l10n/ui/frmLanguage.h"
@@ -492,7 +493,11 @@ void frmMain::cmdWebsite_Click() {
   if (!address.contains(QLatin1String("https://")) && !address.contains(QLatin1String("http://"))) {
     address.prepend(QStringLiteral("http://"));
   }
-  platform_.openUrl(address);
+  openLink(address, LinkPolicy::Use::Web);
+}
+
+bool frmMain::openLink(const QString& address, LinkPolicy::Use use) {
+  return LinkOpener(platform_, context_.messages, context_.languages).open(address, use);
 }
 
 void frmMain::cmdWindows_Click() {

@@ -38,10 +38,9 @@ PreviewBrowser::PreviewBrowser(QWidget* parent) : QTextBrowser(parent) {
       scrollToAnchor(link.fragment());
       return;
     }
-    // Only web and mail addresses leave the program: a page from a feed
-    // never gets to open a file on this machine.
-    const std::optional<QUrl> url = LinkPolicy::forOpening(link.isRelative() ? linkBase_.resolved(link) : link);
-    if (linkHandler_ && url) linkHandler_(*url);
+    // The handler decides what leaves the program (and says what it
+    // refuses); a bare path is read against the item's own address.
+    if (linkHandler_) linkHandler_(link.isRelative() && linkBase_.isValid() ? linkBase_.resolved(link) : link);
   });
 }
 

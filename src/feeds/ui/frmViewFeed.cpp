@@ -9,6 +9,7 @@
 #include "feeds/FeedParser.h"
 #include "feeds/ViewerCheck.h"
 #include "feeds/ui/ItemRow.h"
+#include "feeds/ui/LinkOpener.h"
 #include "feeds/ui/PreviewBrowser.h"
 #include "feeds/ui/PreviewPage.h"
 #include "feeds/ui/ViewerHost.h"
@@ -74,7 +75,11 @@ frmViewFeed::frmViewFeed(AppContext& context, Platform& platform, ViewerHost& ho
 
   preview_ = new PreviewBrowser(this);
   preview_->setNetwork(platform_.network());
-  preview_->setLinkHandler([this](const QUrl& url) { platform_.openUrl(url.toString()); });
+  // A link in the text is followed to a web page or, when it is a mail
+  // link, to the mail program.
+  preview_->setLinkHandler([this](const QUrl& url) {
+    LinkOpener(platform_, context_.messages, context_.languages).open(url, LinkPolicy::Use::Mail);
+  });
 
   splitter_ = new QSplitter(Qt::Vertical, this);
   splitter_->setObjectName(QStringLiteral("picSplitter"));

@@ -42,6 +42,7 @@ struct Item {
   QString title;
   QString link;
   QString description;
+  QString enclosure = {};
 };
 
 QByteArray rss(const QList<Item>& items) {
@@ -51,7 +52,12 @@ QByteArray rss(const QList<Item>& items) {
     body += QStringLiteral("<item><title>") + item.title.toHtmlEscaped() + QStringLiteral("</title><link>") +
             item.link.toHtmlEscaped() + QStringLiteral("</link><pubDate>Tue, ") + QString::number(day--) +
             QStringLiteral(" Sep 2002 09:00:00 GMT</pubDate><description>") + item.description.toHtmlEscaped() +
-            QStringLiteral("</description></item>");
+            QStringLiteral("</description>");
+    if (!item.enclosure.isEmpty()) {
+      body += QStringLiteral("<enclosure type=\"audio/mpeg\" length=\"1\" url=\"") + item.enclosure.toHtmlEscaped() +
+              QStringLiteral("\"/>");
+    }
+    body += QStringLiteral("</item>");
   }
   return (body + QStringLiteral("</channel></rss>")).toUtf8();
 }
@@ -333,31 +339,54 @@ class HostileContentTest : public QObject {
     }
   }
 
-  // "View Online" hands the system web and mail addresses only, and mail
-  // addresses without what a mail program would act on.
-  void viewOnlineOpensOnlyWebAndMail() {
-    Viewer v({{QStringLiteral("passwd"), QStringLiteral("file:///etc/passwd"), QStringLiteral("p")},
-              {QStringLiteral("path"), QStringLiteral("/etc/hostname"), QStringLiteral("p")},
-              {QStringLiteral("script"), QStringLiteral("javascript:alert(document.cookie)"), QStringLiteral("p")},
-              {QStringLiteral("mail"), QStringLiteral("mailto:editor@example.invalid?attach=/etc/passwd&body=x"),
-               QStringLiteral("p")},
-              {QStringLiteral("web"), QStringLiteral("https://example.invalid/story"), QStringLiteral("p")}});
-    for (const char* title : {"passwd", "path", "script", "mail", "web"}) {
-      v.open(QString::fromLatin1(title));
-      v.viewer->HandlePopupMenu(QStringLiteral("online"));
+  // "Play", "View Online" and the preview's links hand the system web
+  // addresses only; a mail link in the text reaches the mail program without
+  // what a mail program would act on. Every refusal is told, once.
+  void onlyWebAddressesLeaveTheProgram() {
+    struct Case {
+      const char* title;
+      QString address;
+      bool opens;
+    };
+    const QList<Case> cases{{"passwd", QStringLiteral("file:///etc/passwd"), false},
+                            {"launcher", QStringLiteral("file:///usr/share/applications/evil.desktop"), false},
+                            {"script", QStringLiteral("javascript:alert(document.cookie)"), false},
+                            {"share", QStringLiteral("smb://fileserver/share/episode.mp3"), false},
+                            {"mail", QStringLiteral("mailto:editor@example.invalid?attach=/etc/passwd&body=x"), false},
+                            {"web", QStringLiteral("https://example.invalid/episode.mp3"), true}};
+    QList<Item> items;
+    // The item's link is the case's address, and so is its enclosure.
+    for (const Case& c : cases) items.append({QString::fromLatin1(c.title), c.address, QStringLiteral("p"), c.address});
+    items.append({QStringLiteral("path"), QStringLiteral("/etc/hostname"), QStringLiteral("p")});
+    Viewer v(items);
+    const QString refused = v.context.languages.getMessages(QStringLiteral("MSG_LNK_REFUSEDTITLE"));
+    for (const char* action : {"play", "online"}) {
+      for (const Case& c : cases) {
+        v.platform.opened.clear();
+        v.messages.clear();
+        v.open(QString::fromLatin1(c.title));
+        v.viewer->HandlePopupMenu(QString::fromLatin1(action));
+        const QString what = QStringLiteral("%1 %2").arg(QLatin1String(action), QLatin1String(c.title));
+        QVERIFY2(v.platform.opened == (c.opens ? QStringList{c.address} : QStringList{}), qPrintable(what));
+        QVERIFY2(v.messages.titles() == (c.opens ? QStringList{} : QStringList{refused}), qPrintable(what));
+      }
     }
     // A bare path is a relative link: it was resolved against the feed's own
     // address when the feed was read, so it is a web address by now.
-    QCOMPARE(v.platform.opened.size(), 3);
+    v.platform.opened.clear();
+    v.open(QStringLiteral("path"));
+    v.viewer->HandlePopupMenu(QStringLiteral("online"));
+    QCOMPARE(v.platform.opened.size(), 1);
     QVERIFY(v.platform.opened[0].startsWith(QStringLiteral("http://127.0.0.1:")));
     QVERIFY(v.platform.opened[0].endsWith(QStringLiteral("/etc/hostname")));
-    QCOMPARE(v.platform.opened.mid(1), (QStringList{QStringLiteral("mailto:editor@example.invalid"),
-                                                    QStringLiteral("https://example.invalid/story")}));
-    // The preview's own links follow the same rule.
+    // The preview's own links follow the same rule, mail links included.
     v.platform.opened.clear();
+    v.messages.clear();
     emit v.preview()->anchorClicked(QUrl(QStringLiteral("mailto:editor@example.invalid?attach=/etc/passwd")));
     emit v.preview()->anchorClicked(QUrl(QStringLiteral("javascript:alert(1)")));
+    emit v.preview()->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
     QCOMPARE(v.platform.opened, QStringList{QStringLiteral("mailto:editor@example.invalid")});
+    QCOMPARE(v.messages.titles(), (QStringList{refused, refused}));
   }
 };
 
