@@ -95,7 +95,7 @@ int runParse(AppContext&, const QStringList& args) {
                          {"guid", item.guid},
                          {"datekey", DateKey(item)}});
   }
-  std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+  writeOut(out);
   return kExitOk;
 }
 
@@ -147,7 +147,8 @@ int runAddFeed(AppContext& context, const QStringList& args) {
     return kExitFailed;
   }
   FeedRecord record;
-  record.name = haveName ? name : (detection.hasTitle ? detection.title : QString());
+  // A name with a control character in it is cleaned, not refused.
+  record.name = ItemTitle::plain(haveName ? name : (detection.hasTitle ? detection.title : QString()));
   record.category = category;
   record.type = feedTypeFromCode(static_cast<qint16>(detection.type));
   // A page's address subscribes the feed it offers.
@@ -175,7 +176,7 @@ int runItems(AppContext& context, const QStringList& args) {
     out.chop(2);  // "}\n": a JSON boolean follows the strings
     out += item.starred ? ",\"starred\":true}\n" : ",\"starred\":false}\n";
   }
-  std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+  writeOut(out);
   return kExitOk;
 }
 
@@ -214,7 +215,7 @@ int runDownloadEnclosure(AppContext& context, const QStringList& args) {
   QByteArray out;
   appendJsonLine(
       out, {{"file", QFileInfo(args[2]).absoluteFilePath()}, {"bytes", QString::number(QFileInfo(args[2]).size())}});
-  std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+  writeOut(out);
   return kExitOk;
 }
 

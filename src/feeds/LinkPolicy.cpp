@@ -36,6 +36,17 @@ std::optional<QUrl> LinkPolicy::original(const QString& link, const QString& enc
   return forOpening(enclosure);
 }
 
+std::optional<QUrl> LinkPolicy::feedAddress(const QString& typed) {
+  const QString trimmed = typed.trimmed();
+  if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('/')) || trimmed.startsWith(QLatin1Char('.'))) {
+    return std::nullopt;
+  }
+  // Only a scheme-less address is completed; one with a scheme is read as it is.
+  const QUrl url = QUrl(trimmed).scheme().isEmpty() ? QUrl::fromUserInput(trimmed) : QUrl(trimmed);
+  if (!url.isValid() || !isRemotePicture(url)) return std::nullopt;
+  return url;
+}
+
 bool LinkPolicy::isRemotePicture(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
   return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();

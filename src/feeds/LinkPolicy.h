@@ -31,6 +31,14 @@ class LinkPolicy {
   // page, not the audio file).
   static std::optional<QUrl> original(const QString& link, const QString& enclosure);
 
+  // Where a feed may be fetched from, for every way one is subscribed (the
+  // feed dialog, the command line, an OPML list): the address read as a
+  // browser's address bar reads it ("example.org/feed" is a web address),
+  // and only http and https with a host. data:, file:, javascript:, a local
+  // path and the rest are refused: a subscription would read them on every
+  // check.
+  static std::optional<QUrl> feedAddress(const QString& typed);
+
   // Where a picture may come from over the network: http and https only.
   static bool isRemotePicture(const QUrl& url);
 };

@@ -11,6 +11,7 @@
 #include "feeds/FeedOptions.h"
 #include "feeds/FeedValidator.h"
 #include "feeds/ItemStore.h"
+#include "feeds/ItemTitle.h"
 #include "l10n/ui/WindowLocalizer.h"
 
 #include <QCheckBox>
@@ -313,7 +314,7 @@ void frmAddFeed::store() {
     return;
   }
   FeedRecord record;
-  record.name = txtChannel_->text();
+  record.name = ItemTitle::plain(txtChannel_->text());
   record.category = category;
   record.type = feedTypeFromCode(typeOfFeed_);
   record.url = txtURL_->text();
