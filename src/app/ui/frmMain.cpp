@@ -303,6 +303,14 @@ void frmMain::OpenFeedWindow(const QString& caption, const QString& id, const QS
     return;
   }
   auto* viewer = new frmViewFeed(context_, platform_, *this, feed);
+  // Where the link under the pointer leads, as a browser shows it.
+  connect(viewer, &frmViewFeed::linkHovered, this, [this](const QString& address) {
+    if (address.isEmpty()) {
+      statusBar()->clearMessage();
+    } else {
+      statusBar()->showMessage(address);
+    }
+  });
   viewer->setCheckForNewItems(checkForNewItems);
   if (reading_) reading_->viewerOpened(*viewer);
   tabs_->add(viewer, type);

@@ -7,6 +7,7 @@
 #include "feeddb/mFeeds.h"
 #include "feeddb/ui/TreeHost.h"
 #include "feeds/FeedIcons.h"
+#include "feeds/ItemTitle.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -39,6 +40,9 @@ class LabelEditDelegate : public QStyledItemDelegate {
   // and the feed records keep reading the plain name.
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
+    // A name is shown as text: a direction override cannot make
+    // "Invoice \u202Efdp.exe" read as "Invoice exe.pdf".
+    option->text = ItemTitle::plain(option->text);
     const int count = index.data(CategoryTreeWidget::CountRole).toInt();
     if (count > 0) option->text += QStringLiteral(" (%1)").arg(count);
   }
@@ -100,7 +104,8 @@ void CategoryTreeWidget::setCount(QTreeWidgetItem* item, int count, bool bold) {
 
 QString CategoryTreeWidget::shownText(const QTreeWidgetItem* item) {
   const int count = item->data(0, CountRole).toInt();
-  return count > 0 ? item->text(0) + QStringLiteral(" (%1)").arg(count) : item->text(0);
+  const QString name = ItemTitle::plain(item->text(0));
+  return count > 0 ? name + QStringLiteral(" (%1)").arg(count) : name;
 }
 
 QTreeWidgetItem* CategoryTreeWidget::newNode(QTreeWidgetItem* parent) {
@@ -111,7 +116,9 @@ QString CategoryTreeWidget::spokenText(const QTreeWidgetItem* item) const {
   const int count = item->data(0, CountRole).toInt();
   // The Starred node counts starred items, not unread ones.
   if (count <= 0 || keyOf(item) == kStarredKey) return shownText(item);
-  return context_.languages.getMessages(QStringLiteral("MSG_ACC_COUNT")).arg(item->text(0)).arg(count);
+  return context_.languages.getMessages(QStringLiteral("MSG_ACC_COUNT"))
+      .arg(ItemTitle::plain(item->text(0)))
+      .arg(count);
 }
 
 void CategoryTreeWidget::keyPressEvent(QKeyEvent* event) {
@@ -197,7 +204,7 @@ void CategoryTreeWidget::addNode(QTreeWidgetItem* parent, const CategoryNode& no
   item->setData(0, TagRole, node.tag);
   item->setData(0, ImageRole, node.image);
   item->setIcon(0, CategoryTree::isFeedKey(node.key) ? feedIcon(node.key, node.image) : imageIcon(node.image));
-  item->setToolTip(0, node.tag.isEmpty() ? node.text : node.tag);
+  item->setToolTip(0, node.tag.isEmpty() ? ItemTitle::plain(node.text) : node.tag);
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (!CategoryTree::isRootKey(node.key)) flags |= Qt::ItemIsEditable;
   if (CategoryTree::isFeedKey(node.key)) flags |= Qt::ItemIsDragEnabled;

@@ -33,6 +33,7 @@ PreviewBrowser::PreviewBrowser(QWidget* parent) : QTextBrowser(parent) {
   // A caret that the keyboard moves: a screen reader reads the text line by
   // line, word by word, as the reader goes.
   setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+  connect(this, &QTextBrowser::highlighted, this, &PreviewBrowser::announceLink);
   connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
     if (link.isRelative() && link.path().isEmpty() && link.hasFragment()) {
       scrollToAnchor(link.fragment());
@@ -45,6 +46,17 @@ PreviewBrowser::PreviewBrowser(QWidget* parent) : QTextBrowser(parent) {
 }
 
 PreviewBrowser::~PreviewBrowser() { cancelImages(); }
+
+void PreviewBrowser::announceLink(const QUrl& link) {
+  if (link.isEmpty()) {
+    emit linkHovered(QString());
+    return;
+  }
+  // Encoded as it is sent: a look-alike host shows as its punycode, and
+  // controls as their escapes. A hostile length is cut.
+  const QUrl target = link.isRelative() && linkBase_.isValid() ? linkBase_.resolved(link) : link;
+  emit linkHovered(QString::fromUtf8(target.toEncoded().left(kMostShownAddress)));
+}
 
 void PreviewBrowser::Navigate(const QString& url) {
   if (url == QLatin1String("about:blank")) {

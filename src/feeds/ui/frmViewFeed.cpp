@@ -7,6 +7,7 @@
 #include "feeds/FeedFetch.h"
 #include "feeds/FeedOptions.h"
 #include "feeds/FeedParser.h"
+#include "feeds/ItemTitle.h"
 #include "feeds/ViewerCheck.h"
 #include "feeds/ui/ItemRow.h"
 #include "feeds/ui/LinkOpener.h"
@@ -41,7 +42,7 @@ frmViewFeed::frmViewFeed(AppContext& context, Platform& platform, ViewerHost& ho
       host_(host),
       feedId_(feed.id),
       feedUrl_(feed.url),
-      feedCaption_(feed.name),
+      feedCaption_(ItemTitle::plain(feed.name)),
       feedType_(feedTypeCode(feed.type)) {
   setObjectName(QStringLiteral("frmViewFeed"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -77,6 +78,7 @@ frmViewFeed::frmViewFeed(AppContext& context, Platform& platform, ViewerHost& ho
   preview_->setNetwork(platform_.network());
   // A link in the text is followed to a web page or, when it is a mail
   // link, to the mail program.
+  connect(preview_, &PreviewBrowser::linkHovered, this, &frmViewFeed::linkHovered);
   preview_->setLinkHandler([this](const QUrl& url) {
     LinkOpener(platform_, context_.messages, context_.languages).open(url, LinkPolicy::Use::Mail);
   });
@@ -150,8 +152,9 @@ void frmViewFeed::setFeed(const FeedRecord& feed) {
 }
 
 void frmViewFeed::setFeedCaption(const QString& caption) {
-  feedCaption_ = caption;
-  if (!loading_) setCaption(hasNewItems_ ? caption + text("MSG_WND_NEWMARK") : caption);
+  // The tab, the window list and the mail's subject show the name as text.
+  feedCaption_ = ItemTitle::plain(caption);
+  if (!loading_) setCaption(hasNewItems_ ? feedCaption_ + text("MSG_WND_NEWMARK") : feedCaption_);
 }
 
 void frmViewFeed::setCaption(const QString& caption) {

@@ -100,6 +100,8 @@ class frmViewFeed : public QWidget {
  signals:
   // Every caption change (the tab follows).
   void captionChanged(const QString& caption);
+  // The address of the preview's link under the pointer; empty when none.
+  void linkHovered(const QString& address);
   // The window wrote to the feed's store: a read mark, new items, a delete, a star.
   void itemsChanged(const QString& feedId);
   // A load started by LoadFeedData is over (its messages shown).
