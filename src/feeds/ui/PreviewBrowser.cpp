@@ -21,6 +21,8 @@
 #include <QTextFrame>
 #include <QTextFrameFormat>
 
+#include <vector>
+
 namespace tidewell {
 
 PreviewBrowser::PreviewBrowser(QWidget* parent) : QTextBrowser(parent) {
@@ -222,28 +224,32 @@ void PreviewBrowser::showAltText(const QUrl& name) {
 void PreviewBrowser::replaceWithAltText(const QUrl& name) {
   QTextDocument* doc = document();
   const QUrl base = doc->baseUrl();
-  // Each replacement changes the block under the walk: it starts again
-  // until no picture of that address is left.
-  for (bool replaced = true; replaced;) {
-    replaced = false;
-    for (QTextBlock block = doc->begin(); block.isValid() && !replaced; block = block.next()) {
-      for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid() || !fragment.charFormat().isImageFormat()) continue;
-        const QTextImageFormat format = fragment.charFormat().toImageFormat();
-        if (base.resolved(QUrl(format.name())) != name && QUrl(format.name()) != name) continue;
-        QString alt = format.property(QTextFormat::ImageAltText).toString();
-        if (alt.isEmpty()) alt = format.property(QTextFormat::ImageTitle).toString();
-        QTextCursor cursor(doc);
-        cursor.setPosition(fragment.position());
-        cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-        QTextCharFormat plain;
-        plain.setFontItalic(true);
-        cursor.insertText(alt.isEmpty() ? QString() : QLatin1Char('[') + alt + QLatin1Char(']'), plain);
-        replaced = true;
-        break;
-      }
+  // One walk finds every picture of that address; they are replaced from the
+  // last to the first, so the positions found stay right.
+  struct Found {
+    int position;
+    int length;
+    QString alt;
+  };
+  std::vector<Found> found;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid() || !fragment.charFormat().isImageFormat()) continue;
+      const QTextImageFormat format = fragment.charFormat().toImageFormat();
+      if (base.resolved(QUrl(format.name())) != name && QUrl(format.name()) != name) continue;
+      QString alt = format.property(QTextFormat::ImageAltText).toString();
+      if (alt.isEmpty()) alt = format.property(QTextFormat::ImageTitle).toString();
+      found.push_back({fragment.position(), fragment.length(), alt});
     }
+  }
+  QTextCharFormat plain;
+  plain.setFontItalic(true);
+  for (auto it = found.rbegin(); it != found.rend(); ++it) {
+    QTextCursor cursor(doc);
+    cursor.setPosition(it->position);
+    cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+    cursor.insertText(it->alt.isEmpty() ? QString() : QLatin1Char('[') + it->alt + QLatin1Char(']'), plain);
   }
 }
 

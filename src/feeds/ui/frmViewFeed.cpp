@@ -418,7 +418,12 @@ std::optional<QString> frmViewFeed::pageOfRow(QTreeWidgetItem* row, FeedItem& in
   localized.replace(QStringLiteral(">Shown by "), QLatin1Char('>') + text("MSG_WND_SHOWNBY"));
   return PreviewPage::fill(localized, info, context_.identity.programName,
                            context_.languages.getMessages(QStringLiteral("MSG_SEC_CUT")),
-                           colours ? *colours : PageColours());
+                           colours ? *colours : PageColours(), remotePictures());
+}
+
+bool frmViewFeed::remotePictures() const {
+  // The feed's own choice, else the application's.
+  return ownPictures_.value_or(context_.settings.remotePictures != 0);
 }
 
 void frmViewFeed::ShowItemPreview() {
@@ -435,8 +440,7 @@ void frmViewFeed::ShowItemPreview() {
   const QString pageFile = context_.paths.previewTmp();
   if (!util::WriteTextFile(pageFile, *page, &context_.messages)) return;
   preview_->setLinkBase(QUrl(info.link));
-  // The feed's own choice, else the application's.
-  preview_->setRemotePictures(ownPictures_.value_or(context_.settings.remotePictures != 0));
+  preview_->setRemotePictures(remotePictures());
   preview_->Navigate2(pageFile);
   // The read mark is written beside the window, after every earlier change
   // of the store and before any later one.

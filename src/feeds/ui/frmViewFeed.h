@@ -131,6 +131,8 @@ class frmViewFeed : public QWidget {
   // An export's page is light whatever the window; the preview's takes the
   // window's colours (colours given).
   std::optional<QString> pageOfRow(QTreeWidgetItem* row, FeedItem& info, const PageColours* colours = nullptr);
+  // Whether this feed's pictures come from the network ("Load remote pictures").
+  bool remotePictures() const;
   void lstItems_Click();
   void keepSplitterInBand(int position);
   bool eventFilter(QObject* watched, QEvent* event) override;

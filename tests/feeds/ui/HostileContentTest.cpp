@@ -256,6 +256,45 @@ class HostileContentTest : public QObject {
     QVERIFY(wideScaled);
   }
 
+  // Pictures past the page's count, remote ones with "Load remote pictures"
+  // off and inline ones that do not decode are their alternative text in the
+  // page as it is built: the preview never walks its document once for each.
+  void picturesPastTheBoundsAreTextInThePage() {
+    TestHttpServer pictures;
+    pictures.route(QStringLiteral("*"), {.body = png(2, 2), .contentType = "image/png"});
+    QString many;
+    QString broken;
+    for (int i = 0; i < 300; ++i) {
+      const QString number = QString::number(i);
+      many += QStringLiteral("<img alt=\"picture ") + number + QStringLiteral("\" src=\"") +
+              pictures.url(QStringLiteral("/p") + number + QStringLiteral(".png")).toString() + QStringLiteral("\">");
+      broken += QStringLiteral("<img alt=\"broken ") + number + QStringLiteral("\" src=\"data:image/png;base64,") +
+                QStringLiteral("iVBORw0KGgoAAAAN") + number + QStringLiteral("\">");
+    }
+    Viewer v(
+        {{QStringLiteral("Many"), QStringLiteral("http://example.invalid/m"), QStringLiteral("<p>many</p>") + many},
+         {QStringLiteral("Broken"), QStringLiteral("http://example.invalid/b"), broken}});
+    v.open(QStringLiteral("Many"));
+    QCOMPARE(v.preview()->pageSource().count(QStringLiteral("<img")), PreviewBrowser::kMaxImagesPerPage);
+    // Already text, before any event is handled.
+    QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("[picture 299]")));
+    QTRY_COMPARE(v.preview()->pendingImages(), 0);
+    QVERIFY(static_cast<int>(pictures.requests().size()) <= PreviewBrowser::kMaxImagesPerPage);
+
+    v.open(QStringLiteral("Broken"));
+    QCOMPARE(v.preview()->pageSource().count(QStringLiteral("<img")), 0);
+    QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("[broken 0]")));
+    QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("[broken 299]")));
+
+    const int before = static_cast<int>(pictures.requests().size());
+    v.context.settings.remotePictures = 0;
+    v.viewer->reloadOptions();
+    v.open(QStringLiteral("Many"));
+    QCOMPARE(v.preview()->pageSource().count(QStringLiteral("<img")), 0);
+    QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("[picture 0]")));
+    QCOMPARE(static_cast<int>(pictures.requests().size()), before);
+  }
+
   // Remote pictures come from <img> only, and their senders learn no more
   // than that Tidewell asked.
   void remotePicturesCarryNothingAboutTheReader() {
