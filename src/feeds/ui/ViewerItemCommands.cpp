@@ -110,7 +110,8 @@ void ViewerItemCommands::exportPreview(bool html) {
   // Built again from the item as the command line builds it: a document of
   // its own, sanitised and escaped; the text has no placeholder for pictures.
   const QString note = context_.languages.getMessages(QStringLiteral("MSG_SEC_CUT"));
-  QString text = html ? ItemExport::Html(shown, context_.identity.programName, note) : ItemExport::Text(shown, note);
+  QString text = html ? ItemExport::Html(shown, context_.identity.programName, note, viewer_.remotePictures())
+                      : ItemExport::Text(shown, note);
   if (!html) text.remove(QChar(0xFFFC));
   if (!util::WriteTextFile(target, text)) {
     reportRuntimeError(context_.messages, QStringLiteral("HandlePopupMenu"), 3,

@@ -414,6 +414,38 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.window->statusBar()->currentMessage(), QString());
   }
 
+  // "Load remote pictures" off, as stored, holds from the start: the first
+  // preview names no remote picture and asks for none, without the settings
+  // dialog having been opened.
+  void theStoredPicturesSettingHoldsFromTheStart() {
+    TestHttpServer server;
+    server.route("/feed.xml",
+                 {.body = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>P</title>"
+                          "<item><title>Pier</title><link>http://example.invalid/1</link><description>"
+                          "&lt;p&gt;pier&lt;/p&gt;&lt;img alt=\"harbour\" src=\"" +
+                          server.url("/pic.png").toString().toUtf8() + "\"&gt;</description></item></channel></rss>"});
+    Harness h;
+    h.context.settings.remotePictures = 0;
+    QVERIFY(h.context.settings.SaveAppSettings(false).ok());
+    // A new start: the program's default until the file is read.
+    h.window.reset();
+    h.context.settings.remotePictures = 1;
+    h.window = std::make_unique<frmMain>(h.context, h.platform);
+    h.load();
+    h.window->show();
+    h.window->OpenFeedWindow("P", "AAAAAAAA-0000-0000-0000-00000000000A", server.url("/feed.xml").toString(),
+                             FeedType::RSS, true);
+    frmViewFeed* viewer = h.window->viewers().first();
+    QTRY_COMPARE(viewer->lstItems()->topLevelItemCount(), 1);
+    viewer->lstItems()->setCurrentItem(viewer->lstItems()->topLevelItem(0));
+    viewer->ShowItemPreview();
+    (void)viewer->ucPreview()->grab();
+    QVERIFY(viewer->ucPreview()->bodyInnerText().contains(QStringLiteral("[harbour]")));
+    QVERIFY(!viewer->ucPreview()->pageSource().contains(QStringLiteral("pic.png")));
+    QCOMPARE(viewer->ucPreview()->pendingImages(), 0);
+    QCOMPARE(server.hits("/pic.png"), 0);
+  }
+
   // Ctrl+Shift+F12 writes the English group of the localization file; a
   // second press replaces it rather than adding another "English".
   void theHiddenCommandReplacesTheEnglishGroup() {
