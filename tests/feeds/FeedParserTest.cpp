@@ -291,6 +291,18 @@ TEST(Parsers, FeedTypeChoosesTheParser) {
   EXPECT_EQ(ParseFeedItems(7, rss("<item/>")).count(), 0);
 }
 
+// A title is kept up to what is ever read of it (ItemTitle::kMostRead),
+// in RSS and ATOM alike; the rest of a megabyte is never stored.
+TEST(Parsers, AHugeTitleIsKeptUpToWhatIsRead) {
+  const QByteArray huge(1024 * 1024, 'a');
+  for (const ParseResult& result :
+       {ParseRssItems(rss("<item><title>" + huge + "</title><link>http://x/1</link></item>")),
+        ParseAtomItems(atom("<entry><title>" + huge + "</title><id>1</id></entry>"))}) {
+    ASSERT_EQ(result.count(), 1);
+    EXPECT_EQ(result.items[0].title.size(), ItemTitle::kMostRead);
+  }
+}
+
 // A NUL reference (or byte) ends nothing: what follows it stays in the
 // field, so items that differ after it keep their own ids and links.
 TEST(FeedDecoding, NulReferencesCutNoField) {

@@ -216,6 +216,31 @@ class HostileContentTest : public QObject {
     QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("real body")));
   }
 
+  // A title of a megabyte shows as its first characters wherever it shows
+  // (the row, its tooltip and spoken name, the preview's heading), and the
+  // store keeps no more of it than is ever read.
+  void aHugeTitleIsCappedWhereverItShows() {
+    const QString huge = repeated(QStringLiteral("harbour "), 131072);  // 1 MiB
+    Viewer v({{huge, QStringLiteral("http://example.invalid/h"), QStringLiteral("<p>body</p>")}});
+    const QString shown = ItemTitle::text(huge);
+    QCOMPARE(shown.size(), ItemTitle::kMostShown);
+    v.open(shown);
+    QTreeWidgetItem* row = v.viewer->lstItems()->currentItem();
+    QVERIFY(row != nullptr);
+    for (int column = 0; column < v.viewer->lstItems()->columnCount(); ++column) {
+      for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole)}) {
+        QVERIFY2(row->data(column, role).toString().size() <= 2 * ItemTitle::kMostShown,
+                 qPrintable(QStringLiteral("column %1 role %2").arg(column).arg(role)));
+      }
+    }
+    QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("body")));
+    QVERIFY(v.preview()->bodyInnerText().size() < 2 * ItemTitle::kMostShown);
+    ScriptedMessages quiet;
+    const QString stored = ItemStore(v.context.paths.itemStore(kFeedId)).LoadStoredItems(quiet)->items.front().title;
+    QVERIFY(stored.size() <= ItemTitle::kMostRead);
+    QVERIFY(huge.startsWith(stored));
+  }
+
   // A description past the page's bounds is cut where the preview shows a
   // note; the store keeps the whole text.
   void longDescriptionIsCutWithANote() {
