@@ -154,8 +154,18 @@ int runAddFeed(AppContext& context, const QStringList& args) {
   // A page's address subscribes the feed it offers.
   record.url = detection.feedUrl.isEmpty() ? url : detection.feedUrl;
   record.id = util::NewFeedID();
+  // "user:password@" in the address goes to the keyring, not into feeds.fdb.
+  const std::optional<QString> kept = context.feedCredentials.keep(record.id, record.url);
+  if (!kept) {
+    printErr(QStringLiteral("tidewell-cli: add-feed: the feed's user name and password could not be kept"));
+    return kExitFailed;
+  }
+  record.url = *kept;
   mFeeds feeds(context.paths, context.messages);
-  if (!feeds.AddFeed(record)) return kExitFailed;
+  if (!feeds.AddFeed(record)) {
+    context.feedCredentials.forget(record.id);
+    return kExitFailed;
+  }
   printOut(record.id);
   return kExitOk;
 }

@@ -29,6 +29,7 @@ int runImportOpml(AppContext& context, const QStringList& args) {
     return kExitFailed;
   }
   OpmlImporter importer(context.paths, context.messages);
+  importer.setCredentials(&context.feedCredentials);
   // The user's choice of downloads at once lives in AppCfg.cfg, which the
   // command line has not read yet.
   (void)context.settings.LoadSchedulerSettings(false);

@@ -37,6 +37,8 @@ int runCheck(AppContext& context, const QStringList& args) {
   }
 
   mScheduler scheduler(context.paths, context.settings, context.scheduler);
+  // The program's queue: it fetches each feed with the credentials kept for it.
+  scheduler.setCheckQueue(&context.checks);
   if (isatty(STDERR_FILENO) != 0) {
     QObject::connect(&scheduler, &mScheduler::feedStarted, [](int index, int count, const QString& caption) {
       printErr(QStringLiteral("[%1/%2] %3").arg(index + 1).arg(count).arg(caption));

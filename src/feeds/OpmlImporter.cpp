@@ -4,6 +4,7 @@
 #include "core/Utilities.h"
 #include "feeddb/mCategories.h"
 #include "feeddb/mFeeds.h"
+#include "feeds/FeedCredentials.h"
 #include "feeds/FeedValidation.h"
 #include "feeds/ItemTitle.h"
 #include "feeds/LinkPolicy.h"
@@ -183,9 +184,10 @@ OpmlImportReport OpmlImporter::subscribe() {
       const Check& check = checks_[index];
       OpmlImportEntry entry;
       entry.category = categoryName;
-      entry.url = check.feed.url;
+      // Shown and stored without the user name and password it may carry.
+      entry.url = FeedCredentials::withoutCredentials(check.feed.url);
       entry.name = ItemTitle::plain(check.title.isEmpty() ? check.feed.title : check.title);
-      if (entry.name.isEmpty()) entry.name = check.feed.url;
+      if (entry.name.isEmpty()) entry.name = entry.url;
       if (check.type < 0) {
         entry.reason = check.reason;
         report.entries.push_back(std::move(entry));
@@ -205,10 +207,18 @@ OpmlImportReport OpmlImporter::subscribe() {
         entry.outcome = OpmlImportEntry::Outcome::Duplicate;
       } else {
         record.id = util::NewFeedID();
-        if (feeds.AddFeed(record)) {
+        // A list's "user:password@" goes to the keyring, never into feeds.fdb.
+        std::optional<QString> kept = entry.url;
+        if (FeedCredentials::hasCredentials(check.feed.url)) {
+          kept = credentials_ ? credentials_->keep(record.id, check.feed.url) : std::nullopt;
+        }
+        if (!kept) {
+          entry.reason = QStringLiteral("The feed's user name and password could not be kept.");
+        } else if (feeds.AddFeed(record)) {
           entry.outcome = OpmlImportEntry::Outcome::Added;
           entry.feedId = record.id;
         } else {
+          if (credentials_) credentials_->forget(record.id);
           entry.reason = QStringLiteral("The feed database refused the feed.");
         }
       }

@@ -120,5 +120,63 @@ TEST(HostileCli, AddFeedCleansAName) {
       << home.read(QStringLiteral("feeds.fdb")).toStdString();
 }
 
+// A feed address with a user name and password in it: they are kept apart
+// (the keyring, or scrambled in AppCfg.cfg where there is none, as the SMTP
+// password is), never in feeds.fdb, `list` or an exported list; a check still
+// signs in with them.
+TEST(HostileCli, FeedPasswordsStayOutOfTheFeedList) {
+  TempHome home;
+  TestHttpServer server;
+  home.write(QStringLiteral("feeds.fdb"), "<categories/>");
+  const QByteArray expected = "Basic " + QByteArray("reader:s3cret").toBase64();
+  server.route(QStringLiteral("/private.xml"), {.handler = [&](const TestHttpServer::Request& request) {
+                 if (request.header("authorization") != expected) {
+                   return TestHttpServer::Response{
+                       .status = 401, .body = "sign in", .headers = {{"WWW-Authenticate", "Basic realm=\"feeds\""}}};
+                 }
+                 return TestHttpServer::Response{.body = titledRss("Private")};
+               }});
+  QUrl address = server.url(QStringLiteral("/private.xml"));
+  address.setUserInfo(QStringLiteral("reader:s3cret"));
+  const QStringList base = {QStringLiteral("--home"), home.path()};
+  CliRun run = runCli(base + QStringList{QStringLiteral("add-feed"), address.toString(), QStringLiteral("--category"),
+                                         QStringLiteral("News")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QString id = QString::fromUtf8(run.out).trimmed();
+  EXPECT_FALSE(home.read(QStringLiteral("feeds.fdb")).contains("s3cret")) << home.read("feeds.fdb").toStdString();
+  EXPECT_TRUE(
+      home.read(QStringLiteral("feeds.fdb")).contains(server.url(QStringLiteral("/private.xml")).toString().toUtf8()));
+
+  const QString list = home.file(QStringLiteral("out.opml"));
+  for (const QStringList& args : {QStringList{QStringLiteral("list")},
+                                  {QStringLiteral("list"), QStringLiteral("--json")},
+                                  {QStringLiteral("export-opml"), list}}) {
+    run = runCli(base + args);
+    EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString() << ": " << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains("s3cret") || run.err.contains("s3cret")) << args.join(' ').toStdString();
+  }
+  EXPECT_FALSE(home.read(QStringLiteral("out.opml")).contains("s3cret"));
+
+  // The check signs in with what was kept.
+  run = runCli(base + QStringList{QStringLiteral("check"), id});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  ASSERT_FALSE(server.requests().empty());
+  EXPECT_EQ(server.requests().back().header("authorization"), expected);
+
+  // From a list: the same.
+  TempHome other;
+  other.write(QStringLiteral("feeds.fdb"), "<categories/>");
+  const QString opml = other.write(QStringLiteral("in.opml"),
+                                   "<?xml version=\"1.0\"?><opml version=\"1.0\"><body><outline text=\"News\">"
+                                   "<outline text=\"Private\" type=\"rss\" xmlUrl=\"" +
+                                       address.toString().toUtf8() + "\"/></outline></body></opml>");
+  run = runCli({QStringLiteral("--home"), other.path(), QStringLiteral("import-opml"), opml});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.startsWith("added\t")) << run.out.toStdString();
+  EXPECT_FALSE(run.out.contains("s3cret"));
+  EXPECT_FALSE(other.read(QStringLiteral("feeds.fdb")).contains("s3cret"));
+  EXPECT_TRUE(other.read(QStringLiteral("feeds.fdb")).contains("Private"));
+}
+
 }  // namespace
 }  // namespace tidewell
