@@ -12,6 +12,7 @@ namespace tidewell {
 namespace {
 
 const QString kSection = QStringLiteral("feedauth");
+const QString kHostSuffix = QStringLiteral(".host");
 constexpr int kBufferSize = 5000;
 
 }  // namespace
@@ -41,7 +42,13 @@ void FeedCredentials::load() {
   ini.SetINIFile(paths_.appCfg(), kBufferSize);
   const Result<QList<IniEntry>> entries = ini.ReadSection(kSection);
   if (!entries) return;
-  for (const IniEntry& entry : entries.value()) kept_.insert(entry.key, entry.value);
+  for (const IniEntry& entry : entries.value()) {
+    if (entry.key.endsWith(kHostSuffix)) {
+      hosts_.insert(entry.key.chopped(kHostSuffix.size()), entry.value);
+    } else {
+      kept_.insert(entry.key, entry.value);
+    }
+  }
 }
 
 std::optional<QString> FeedCredentials::keep(const QString& feedId, const QString& address) {
@@ -52,8 +59,12 @@ std::optional<QString> FeedCredentials::keep(const QString& feedId, const QStrin
   const QString stored = inKeyring ? QString::fromLatin1(kInKeyring) : util::EncodeText(secret, true);
   mINI ini;
   ini.SetINIFile(paths_.appCfg(), kBufferSize);
-  if (!ini.WriteINI(kSection, feedId, stored).ok()) return std::nullopt;
+  const QString host = QUrl(address.trimmed()).host().toLower();
+  if (!ini.WriteINI(kSection, feedId, stored).ok() || !ini.WriteINI(kSection, feedId + kHostSuffix, host).ok()) {
+    return std::nullopt;
+  }
   kept_.insert(feedId, stored);
+  hosts_.insert(feedId, host);
   return withoutCredentials(address);
 }
 
@@ -63,11 +74,12 @@ QString FeedCredentials::forFetching(const QString& storePath, const QString& ad
   const QString feedId = QFileInfo(storePath).completeBaseName();
   const auto found = kept_.constFind(feedId);
   if (found == kept_.constEnd()) return address;
+  QUrl url(address.trimmed());
+  if (url.host().toLower() != hosts_.value(feedId)) return address;
   const std::optional<QString> secret = *found == QLatin1String(kInKeyring)
                                             ? (vault_ != nullptr ? vault_->read(account(feedId)) : std::nullopt)
                                             : std::optional<QString>(util::EncodeText(*found, false));
   if (!secret || secret->isEmpty()) return address;
-  QUrl url(address.trimmed());
   url.setUserInfo(*secret, QUrl::StrictMode);
   return url.isValid() ? url.toString(QUrl::FullyEncoded) : address;
 }
@@ -78,10 +90,14 @@ void FeedCredentials::forget(const QString& feedId) {
   if (found == kept_.constEnd()) return;
   if (*found == QLatin1String(kInKeyring) && vault_ != nullptr) vault_->remove(account(feedId));
   kept_.remove(feedId);
+  hosts_.remove(feedId);
   mINI ini;
   ini.SetINIFile(paths_.appCfg(), kBufferSize);
   QList<IniEntry> entries;
-  for (auto it = kept_.constBegin(); it != kept_.constEnd(); ++it) entries.append({it.key(), it.value()});
+  for (auto it = kept_.constBegin(); it != kept_.constEnd(); ++it) {
+    entries.append({it.key(), it.value()});
+    entries.append({it.key() + kHostSuffix, hosts_.value(it.key())});
+  }
   (void)ini.WriteSection(kSection, entries);
 }
 

@@ -16,7 +16,8 @@ class PasswordVault;
 // stay in the address that is stored, listed or exported: they go to the
 // desktop's keyring, as the SMTP password does, and where there is none to
 // AppCfg.cfg (section "feedauth", scrambled as that password is). A check puts
-// them back into the address it fetches.
+// them back into the address it fetches, when that is still on the host they
+// were given for.
 class FeedCredentials {
  public:
   FeedCredentials(AppPaths paths, PasswordVault* vault);
@@ -44,6 +45,9 @@ class FeedCredentials {
   bool loaded_ = false;
   // Feed id: kInKeyring, or the scrambled credentials kept in the file.
   QHash<QString, QString> kept_;
+  // Feed id: the host the credentials were given for (key "ID.host"): a feed
+  // whose address moves to another host never sends them there.
+  QHash<QString, QString> hosts_;
 };
 
 }  // namespace tidewell

@@ -162,6 +162,16 @@ TEST(HostileCli, FeedPasswordsStayOutOfTheFeedList) {
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   ASSERT_FALSE(server.requests().empty());
   EXPECT_EQ(server.requests().back().header("authorization"), expected);
+  // The feed moved to another host (the same server by another name): the
+  // credentials are not sent there.
+  QByteArray moved = home.read(QStringLiteral("feeds.fdb"));
+  moved.replace("127.0.0.1", "localhost");
+  home.write(QStringLiteral("feeds.fdb"), moved);
+  const size_t asked = server.requests().size();
+  run = runCli(base + QStringList{QStringLiteral("check"), id});
+  for (size_t i = asked; i < server.requests().size(); ++i) {
+    EXPECT_TRUE(server.requests()[i].header("authorization").isEmpty());
+  }
 
   // From a list: the same.
   TempHome other;
