@@ -5,18 +5,22 @@ namespace tidewell {
 namespace {
 
 QString escapeWhere(const QString& text, bool layoutToo) {
-  qsizetype first = 0;
-  const auto hit = [layoutToo](char16_t c) {
+  // A line end is layout, CR LF too; a lone CR (which returns to the start
+  // of the line and writes over it) is not.
+  const auto hit = [&text, layoutToo](qsizetype at) {
+    const char16_t c = text[at].unicode();
     if (c == u'\t' || c == u'\n') return layoutToo;
+    if (c == u'\r' && at + 1 < text.size() && text[at + 1] == QLatin1Char('\n')) return layoutToo;
     return TerminalText::isControl(c);
   };
-  while (first < text.size() && !hit(text[first].unicode())) ++first;
+  qsizetype first = 0;
+  while (first < text.size() && !hit(first)) ++first;
   if (first == text.size()) return text;
   QString out = text.left(first);
   out.reserve(text.size() + 16);
   for (qsizetype i = first; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
-    if (hit(c)) {
+    if (hit(i)) {
       out += QStringLiteral("\\u%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'));
     } else {
       out += QChar(c);
