@@ -3,7 +3,10 @@
 // peak memory. One case per run, so each peak is its own:
 //   QT_QPA_PLATFORM=offscreen build/rel/bin/bench_hostile CASE
 // CASE: local-picture, tables-22, divs-10000, bold-100000, amplifier,
-// pictures-40, description-50mb, export-script, future-date.
+// pictures-40, description-50mb, export-script, future-date, and
+// pictures-N-on, pictures-N-off, pictures-N-data: N pictures with their
+// alternative text, from a server that refuses the connection (remote
+// pictures on or off) or inline and undecodable.
 
 #include "core/AppIdentity.h"
 #include "feeds/ItemExport.h"
@@ -16,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -73,6 +77,17 @@ FeedItem itemFor(const QString& name) {
                             QStringLiteral("\">");
       }
     }
+  } else if (name.startsWith(QLatin1String("pictures-")) && name.count(QLatin1Char('-')) == 2) {
+    const int count = name.section(QLatin1Char('-'), 1, 1).toInt();
+    const bool inline_ = name.endsWith(QLatin1String("-data"));
+    item.description.reserve(count * 80);
+    for (int i = 0; i < count; ++i) {
+      const QString number = QString::number(i);
+      item.description += QStringLiteral("<img alt=\"picture ") + number + QStringLiteral("\" src=\"") +
+                          (inline_ ? QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAAN") + number
+                                   : QStringLiteral("http://127.0.0.1:1/p") + number + QStringLiteral(".png")) +
+                          QStringLiteral("\">");
+    }
   } else if (name == QLatin1String("description-50mb")) {
     item.description = repeated(QStringLiteral("<i>a</i>"), 6'500'000);
   } else if (name == QLatin1String("export-script")) {
@@ -114,13 +129,17 @@ int main(int argc, char** argv) {
     QFile tpl(QStringLiteral(TIDEWELL_SOURCE_DIR "/data/view.tpl"));
     tpl.open(QIODevice::ReadOnly);
     const QString page =
-        PreviewPage::fill(QString::fromUtf8(tpl.readAll()), item, QStringLiteral("Tidewell"), QStringLiteral("(cut)"));
+        PreviewPage::fill(QString::fromUtf8(tpl.readAll()), item, QStringLiteral("Tidewell"), QStringLiteral("(cut)"),
+                          PageColours(), !name.endsWith(QLatin1String("-off")));
     size = page.size();
     QFile file(dir.filePath(QStringLiteral("page.html")));
     file.open(QIODevice::WriteOnly);
     file.write(page.toUtf8());
     file.close();
     PreviewBrowser preview;
+    preview.setRemotePictures(!name.endsWith(QLatin1String("-off")));
+    QNetworkAccessManager network;
+    preview.setNetwork(&network);
     preview.resize(900, 600);
     preview.QWidget::show();  // (its own show() is the page's)
     preview.setLinkBase(QUrl(item.link));

@@ -9,6 +9,7 @@ one unmeasured run). Peak memory comes from /usr/bin/time -v. Prints one table.
 
     /usr/bin/python3 bench/scheduled-check/scheduled_check_bench.py \
         [--cli build/sched-rel/bin/tidewell-cli] [--sizes 100,500] [--threads 8] [--reps 3] [--slow-delay 1.5]
+        [--curl]    # also curl --parallel --parallel-max THREADS over the same URLs
 """
 
 import argparse
@@ -155,13 +156,13 @@ def serve(feeds, counters):
     return server
 
 
-def timed(command, env=None):
+def timed(command, env=None, check=True):
     """(wall seconds, peak RSS in MB, stdout) of one run under /usr/bin/time -v."""
     start = time.monotonic()
     done = subprocess.run(["/usr/bin/time", "-v"] + command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           env=env, timeout=600)
     wall = time.monotonic() - start
-    if done.returncode != 0:
+    if check and done.returncode != 0:
         sys.stderr.write(done.stderr.decode(errors="replace")[-2000:])
         raise SystemExit("%s exited with %d" % (command[0], done.returncode))
     rss = re.search(rb"Maximum resident set size \(kbytes\): (\d+)", done.stderr)
@@ -201,6 +202,7 @@ def main():
     parser.add_argument("--sizes", default="100,500")
     parser.add_argument("--threads", type=int, default=8)
     parser.add_argument("--reps", type=int, default=3)
+    parser.add_argument("--curl", action="store_true", help="also time curl --parallel over the same URLs")
     parser.add_argument("--slow-delay", type=float, default=SLOW_DELAY[0],
                         help="seconds the slow feeds wait before answering (0: no slow feeds)")
     args = parser.parse_args()
@@ -211,6 +213,7 @@ def main():
     work = tempfile.mkdtemp(prefix="tidewell-bench-")
     env = isolated_env(work)
     rows = []
+    curls = []
     try:
         for size in [int(s) for s in args.sizes.split(",")]:
             feeds = make_feeds(size)
@@ -236,6 +239,19 @@ def main():
                     entry["rss"].append(rss)
                     entry["304"].append(counters.not_modified)
                     entry["new"].append(announced)
+            if args.curl:
+                # The same addresses fetched by curl, as many at once, bodies
+                # thrown away: what the network part alone costs.
+                walls = []
+                for rep in range(args.reps):
+                    command = ["curl", "--parallel", "--parallel-max", str(args.threads), "-s",
+                               "--max-time", "10"]
+                    for url in urls:
+                        command += ["-o", "/dev/null", url]
+                    # A broken feed may end a transfer early: curl says so, the rest go on.
+                    wall, rss = timed(command, env, check=False)[:2]
+                    walls.append(wall)
+                curls.append((size, statistics.median(walls), min(walls)))
             server.shutdown()
             server.server_close()
             for state in ("cold", "warm"):
@@ -252,6 +268,9 @@ def main():
           ("N", "run", "median wall", "best", "peak RSS", "304s", "feeds w/ new"))
     for size, state, wall, best, rss, nm, new in rows:
         print("%5d  %-4s  %10.2f s  %7.2f s  %9.1f MB  %6d  %13s" % (size, state, wall, best, rss, nm, new))
+    for size, wall, best in curls:
+        print("%5d  %-4s  %10.2f s  %7.2f s  (curl --parallel --parallel-max %d, same URLs)" %
+              (size, "curl", wall, best, args.threads))
     print("downloads at once: %d ([check] concurrency)" % args.threads)
 
 

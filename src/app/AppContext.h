@@ -6,6 +6,7 @@
 #include "core/UserMessages.h"
 #include "core/UserStore.h"
 #include "feeds/CheckQueue.h"
+#include "feeds/FeedCredentials.h"
 #include "feeds/ItemIndex.h"
 #include "l10n/LocalizedMessages.h"
 #include "l10n/clsLanguages.h"
@@ -22,6 +23,8 @@ struct AppContext {
   AppContext(AppPaths paths, UserStore userStore, UserMessages& messages)
       : paths(std::move(paths)), userStore(std::move(userStore)), untranslatedMessages(messages) {
     settings.setPasswordVault(&keyring);
+    checks.setAddressForFetching(
+        [this](const QString& storePath, const QString& url) { return feedCredentials.forFetching(storePath, url); });
   }
 
   AppIdentity identity;
@@ -36,6 +39,8 @@ struct AppContext {
   // The SMTP password's place when the desktop runs a keyring.
   KeyringVault keyring{QStringLiteral("Tidewell")};
   mSettings settings{paths, messages};
+  // The user names and passwords in feed addresses, kept beside the SMTP password.
+  FeedCredentials feedCredentials{paths, &keyring};
   QString currentLanguage = QStringLiteral("English");
   SchedulerState scheduler;
   // Opened on first use; rebuilt from the item stores when missing or damaged.

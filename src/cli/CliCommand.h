@@ -40,8 +40,13 @@ const std::vector<CliCommand>& commandTable();
 int runCommand(const CliCommand& command, AppContext& context, const QStringList& args);
 
 // Output helpers shared by the commands.
-void printOut(const QString& line);          // line + "\n" on stdout, UTF-8
-void printErr(const QString& line);          // line + "\n" on stderr, UTF-8
+void printOut(const QString& line);     // line + "\n" on stdout, UTF-8
+void printErr(const QString& line);     // line + "\n" on stderr, UTF-8
+void writeOut(const QByteArray& utf8);  // lines already ended, on stdout
+// All three escape control characters (TerminalText); a field of a
+// tab-separated line goes through TerminalText::field() first, as tabLine()
+// does for each.
+QString tabLine(const QStringList& fields);
 int usageError(const CliCommand& command);   // prints "usage: tidewell-cli <usage>", returns kExitUsage
 int usageError(const QString& commandName);  // the same, by the command's name in the table
 // The query of a command's arguments; when it is not one, prints

@@ -68,8 +68,8 @@ int scheduleList(AppContext& context) {
   if (!settings.LoadSchedulerSettings(true)) return kExitFailed;
   for (qsizetype i = 0; i < settings.scheduleList.size(); ++i) {
     const ScheduleEntry& entry = settings.scheduleList[i];
-    printOut(QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                 .arg(QString::number(i + 1), QString::number(entry.feedType), entry.feedId, entry.url, entry.caption));
+    printOut(
+        tabLine({QString::number(i + 1), QString::number(entry.feedType), entry.feedId, entry.url, entry.caption}));
   }
   return kExitOk;
 }

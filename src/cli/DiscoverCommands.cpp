@@ -11,9 +11,7 @@ namespace tidewell::cli {
 
 namespace {
 
-QString line(const DiscoveredFeed& feed) {
-  return QStringList{feed.url, feed.title, discoveredTypeName(feed.type)}.join(QLatin1Char('\t'));
-}
+QString line(const DiscoveredFeed& feed) { return tabLine({feed.url, feed.title, discoveredTypeName(feed.type)}); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "cli/CliCommand.h"
 #include "core/Utilities.h"
+#include "feeds/FeedOptions.h"
 #include "feeds/ItemExport.h"
 #include "feeds/ItemStore.h"
 
@@ -42,7 +43,11 @@ int runExport(AppContext& context, const QStringList& args) {
   }
   context.languages.loadLanguage(context.currentLanguage);
   const QString note = context.languages.getMessages(QStringLiteral("MSG_SEC_CUT"));
-  const QString text = html ? ItemExport::Html(item, context.identity.programName, note) : ItemExport::Text(item, note);
+  context.settings.LoadAppSettings();
+  const bool remotePictures =
+      FeedOptions(context.paths.itemStore(feedId)).loadsRemotePictures(context.settings.remotePictures != 0);
+  const QString text =
+      html ? ItemExport::Html(item, context.identity.programName, note, remotePictures) : ItemExport::Text(item, note);
   if (!util::WriteTextFile(file, text, &context.messages)) return kExitFailed;
   QJsonObject result{{QStringLiteral("feed"), feedId},
                      {QStringLiteral("item"), itemId},

@@ -95,7 +95,7 @@ int runParse(AppContext&, const QStringList& args) {
                          {"guid", item.guid},
                          {"datekey", DateKey(item)}});
   }
-  std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+  writeOut(out);
   return kExitOk;
 }
 
@@ -156,12 +156,23 @@ int runAddFeed(AppContext& context, const QStringList& args) {
     return kExitFailed;
   }
   FeedRecord record;
-  record.name = haveName ? name : (detection.hasTitle ? detection.title : QString());
+  // A name with a control character in it is cleaned, not refused.
+  record.name = ItemTitle::plain(haveName ? name : (detection.hasTitle ? detection.title : QString()));
   record.category = category;
   record.type = feedTypeFromCode(static_cast<qint16>(detection.type));
   record.url = feedUrl;
   record.id = util::NewFeedID();
-  if (!feeds.AddFeed(record)) return kExitFailed;
+  // "user:password@" in the address goes to the keyring, not into feeds.fdb.
+  const std::optional<QString> kept = context.feedCredentials.keep(record.id, record.url);
+  if (!kept) {
+    printErr(QStringLiteral("tidewell-cli: add-feed: the feed's user name and password could not be kept"));
+    return kExitFailed;
+  }
+  record.url = *kept;
+  if (!feeds.AddFeed(record)) {
+    context.feedCredentials.forget(record.id);
+    return kExitFailed;
+  }
   printOut(record.id);
   return kExitOk;
 }
@@ -182,7 +193,7 @@ int runItems(AppContext& context, const QStringList& args) {
     out.chop(2);  // "}\n": a JSON boolean follows the strings
     out += item.starred ? ",\"starred\":true}\n" : ",\"starred\":false}\n";
   }
-  std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+  writeOut(out);
   return kExitOk;
 }
 
@@ -221,7 +232,7 @@ int runDownloadEnclosure(AppContext& context, const QStringList& args) {
   QByteArray out;
   appendJsonLine(
       out, {{"file", QFileInfo(args[2]).absoluteFilePath()}, {"bytes", QString::number(QFileInfo(args[2]).size())}});
-  std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+  writeOut(out);
   return kExitOk;
 }
 

@@ -11,6 +11,7 @@
 #include "feeddb/FeedType.h"
 #include "feeddb/mCategories.h"
 #include "feeddb/mFeeds.h"
+#include "feeds/FeedCredentials.h"
 #include "feeds/FeedErrors.h"
 #include "feeds/FeedIcons.h"
 
@@ -130,7 +131,7 @@ int runList(AppContext& context, const QStringList& args) {
         QJsonObject entry{{QStringLiteral("name"), feed.text},
                           {QStringLiteral("type"), feedTypeCode(feedTypeOfImage(feed.image))},
                           {QStringLiteral("id"), feed.key},
-                          {QStringLiteral("url"), feed.tag},
+                          {QStringLiteral("url"), FeedCredentials::withoutCredentials(feed.tag)},
                           {QStringLiteral("account"), QString()}};
         const QString icon = FeedIcons::storedIcon(context.paths, feed.key);
         if (!icon.isEmpty()) entry.insert(QStringLiteral("icon"), icon);
@@ -149,7 +150,8 @@ int runList(AppContext& context, const QStringList& args) {
   for (const CategoryNode& category : tree.root().children) {
     printOut(QStringLiteral("  ") + category.text);
     for (const CategoryNode& feed : category.children) {
-      printOut(QStringLiteral("    %1  [%2]  %3  %4").arg(feed.text, typeLabel(feed.image), feed.key, feed.tag));
+      printOut(QStringLiteral("    %1  [%2]  %3  %4")
+                   .arg(feed.text, typeLabel(feed.image), feed.key, FeedCredentials::withoutCredentials(feed.tag)));
       if (errors.contains(feed.key)) printOut(QStringLiteral("      failed: ") + errors.value(feed.key).message);
     }
   }

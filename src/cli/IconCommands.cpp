@@ -5,6 +5,7 @@
 #include "cli/SubscribedFeeds.h"
 #include "feeds/FeedIconFetch.h"
 #include "feeds/FeedIcons.h"
+#include "feeds/FeedOptions.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -44,10 +45,15 @@ int runFetch(AppContext& context, const QStringList& ids) {
   }
   if (ids.isEmpty()) chosen = *feeds;
   QNetworkAccessManager manager;
+  context.settings.LoadAppSettings();
   for (const SubscribedFeed& feed : chosen) {
     QJsonObject line{{QStringLiteral("id"), feed.id}, {QStringLiteral("name"), feed.name}};
     if (!FeedIcons::usableId(feed.id)) {
       line.insert(QStringLiteral("reason"), QStringLiteral("the feed's id cannot name a file"));
+    } else if (!FeedOptions(context.paths.itemStore(feed.id))
+                    .loadsRemotePictures(context.settings.remotePictures != 0)) {
+      // An icon is a remote picture: none is fetched while they are off.
+      line.insert(QStringLiteral("reason"), QStringLiteral("remote pictures are off"));
     } else {
       const QString path = context.paths.feedIcon(feed.id);
       const FeedIconResult result = fetchIcon(manager, feed.url, path);

@@ -29,6 +29,7 @@ int runImportOpml(AppContext& context, const QStringList& args) {
     return kExitFailed;
   }
   OpmlImporter importer(context.paths, context.messages);
+  importer.setCredentials(&context.feedCredentials);
   // The user's choice of downloads at once lives in AppCfg.cfg, which the
   // command line has not read yet.
   (void)context.settings.LoadSchedulerSettings(false);
@@ -43,14 +44,13 @@ int runImportOpml(AppContext& context, const QStringList& args) {
   for (const OpmlImportEntry& entry : report.value().entries) {
     switch (entry.outcome) {
       case OpmlImportEntry::Outcome::Added:
-        printOut(QStringList{QStringLiteral("added"), entry.category, entry.name, entry.url, entry.feedId}.join('\t'));
+        printOut(tabLine({QStringLiteral("added"), entry.category, entry.name, entry.url, entry.feedId}));
         break;
       case OpmlImportEntry::Outcome::Duplicate:
-        printOut(QStringList{QStringLiteral("duplicate"), entry.category, entry.name, entry.url}.join('\t'));
+        printOut(tabLine({QStringLiteral("duplicate"), entry.category, entry.name, entry.url}));
         break;
       case OpmlImportEntry::Outcome::Refused:
-        printOut(
-            QStringList{QStringLiteral("refused"), entry.category, entry.name, entry.url, entry.reason}.join('\t'));
+        printOut(tabLine({QStringLiteral("refused"), entry.category, entry.name, entry.url, entry.reason}));
         break;
     }
   }

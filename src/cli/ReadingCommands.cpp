@@ -15,8 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
-
 namespace tidewell::cli {
 
 namespace {
@@ -354,7 +352,7 @@ int runSearch(ReadingData& data, const QStringList& args) {
   for (const ItemHit& hit : data.itemIndex.find(*query, scope, limit)) {
     appendJsonLine(out, {{"feed", hit.feedId}, {"id", hit.itemId}, {"title", hit.title}, {"datekey", hit.dateKey}});
   }
-  std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+  writeOut(out);
   return kExitOk;
 }
 
@@ -388,7 +386,7 @@ int runLabel(ReadingData& data, const QStringList& args) {
         out += QStringLiteral("%1  %2 unread of %3\n").arg(label.name).arg(label.unread).arg(label.total).toUtf8();
       }
     }
-    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+    writeOut(out);
     return kExitOk;
   }
   const QString& feedId = rest[1];

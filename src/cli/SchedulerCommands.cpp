@@ -37,6 +37,8 @@ int runCheck(AppContext& context, const QStringList& args) {
   }
 
   mScheduler scheduler(context.paths, context.settings, context.scheduler);
+  // The program's queue: it fetches each feed with the credentials kept for it.
+  scheduler.setCheckQueue(&context.checks);
   scheduler.setRuleSource([&context](const QString& feedId) { return context.rules.hookFor(feedId); });
   if (isatty(STDERR_FILENO) != 0) {
     QObject::connect(&scheduler, &mScheduler::feedStarted, [](int index, int count, const QString& caption) {

@@ -6,8 +6,6 @@
 #include "settings/CommandKeys.h"
 #include "settings/KeyBindings.h"
 
-#include <cstdio>
-
 namespace tidewell::cli {
 
 namespace {
@@ -31,11 +29,10 @@ void print(AppContext& context, const QMap<QString, QString>& keys, const QStrin
                            {"shipped", CommandKeys::shippedKey(command)},
                            {"caption", captionOf(context, command)}});
     } else {
-      out += (command + QLatin1Char('\t') + key + QLatin1Char('\t') + captionOf(context, command) + QLatin1Char('\n'))
-                 .toUtf8();
+      out += (tabLine({command, key, captionOf(context, command)}) + QLatin1Char('\n')).toUtf8();
     }
   }
-  std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+  writeOut(out);
 }
 
 QStringList allCommands() {

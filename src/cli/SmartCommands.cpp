@@ -16,8 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
-
 namespace tidewell::cli {
 
 namespace {
@@ -123,7 +121,7 @@ int smartItems(AppContext& context, const SmartFeedList& list, const QString& na
                          {"unread", hit.unread ? QStringLiteral("1") : QStringLiteral("0")},
                          {"starred", hit.starred ? QStringLiteral("1") : QStringLiteral("0")}});
   }
-  std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+  writeOut(out);
   return kExitOk;
 }
 

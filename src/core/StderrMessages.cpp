@@ -1,5 +1,7 @@
 #include "core/StderrMessages.h"
 
+#include "core/TerminalText.h"
+
 #include <cstdio>
 
 namespace tidewell {
@@ -8,7 +10,8 @@ void StderrMessages::print(const QString& text, const QString& title) {
   ++count_;
   QString flat = text;
   flat.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-  const QByteArray line = (title.isEmpty() ? flat : title + QStringLiteral(": ") + flat).toUtf8() + '\n';
+  const QByteArray line =
+      TerminalText::escaped(title.isEmpty() ? flat : title + QStringLiteral(": ") + flat).toUtf8() + '\n';
   std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
   std::fflush(stderr);
 }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <pugixml.hpp>
 
@@ -120,7 +121,11 @@ QByteArray OpmlDocument::Write(const OpmlOutline& outline) {
       node.append_attribute("type") = "rss";
       node.append_attribute("text") = feed.title.toUtf8().constData();
       node.append_attribute("title") = feed.title.toUtf8().constData();
-      node.append_attribute("xmlUrl") = feed.url.toUtf8().constData();
+      // A user name and password an older feeds.fdb may hold never leave in a list.
+      QUrl address(feed.url);
+      address.setUserInfo(QString());
+      const QString shown = QUrl(feed.url).userInfo().isEmpty() ? feed.url : address.toString();
+      node.append_attribute("xmlUrl") = shown.toUtf8().constData();
     }
   }
   std::ostringstream out;

@@ -54,6 +54,7 @@ CheckQueue::Ticket CheckQueue::submit(const FeedCheckRequest& request, Priority 
   auto job = std::make_shared<Job>();
   job->ticket = nextTicket_++;
   job->request = request;
+  if (addressForFetching_) job->request.url = addressForFetching_(request.storePath, request.url);
   job->priority = priority;
   job->context = context;
   job->done = std::move(done);

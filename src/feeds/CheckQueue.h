@@ -57,6 +57,12 @@ class CheckQueue : public QObject {
   int concurrency() const { return concurrency_; }
   void setPerHostLimit(int downloads) { perHost_ = std::max(1, downloads); }
   void setMaxRetryWaitMs(qint64 milliseconds) { maxRetryWaitMs_ = milliseconds; }
+  // Gives the address a check fetches, from its store's path and the
+  // address as stored (a feed's credentials are kept apart from it:
+  // FeedCredentials). Asked on the queue's thread when a check is queued.
+  void setAddressForFetching(std::function<QString(const QString& storePath, const QString& url)> address) {
+    addressForFetching_ = std::move(address);
+  }
 
   // Queues a check. done is called once with its result; parsing, if given,
   // when an answer arrived and goes on to be read.
@@ -124,6 +130,7 @@ class CheckQueue : public QObject {
   QNetworkAccessManager* manager_ = nullptr;
   QNetworkAccessManager* ownManager_ = nullptr;
   std::function<bool()> isConnected_;
+  std::function<QString(const QString&, const QString&)> addressForFetching_;
   int concurrency_ = 4;
   int perHost_ = kDefaultPerHost;
   qint64 maxRetryWaitMs_ = kMaxRetryWaitMs;

@@ -26,6 +26,7 @@ bool FeedIcons::hasIcon(const QString& feedId) const { return !storedIcon(paths_
 
 bool FeedIcons::request(const QString& feedId, const QString& feedUrl) {
   if (!usableId(feedId) || tried_.contains(feedId) || hasIcon(feedId)) return false;
+  if (allowed_ && !allowed_(feedId)) return false;
   tried_.insert(feedId);
   queue_.append({feedId, feedUrl});
   pump();

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,10 @@ class FeedIcons : public QObject {
   bool tried(const QString& feedId) const { return tried_.contains(feedId); }
   bool busy() const { return !queue_.isEmpty() || !running_.empty(); }
   void setTimeoutMs(int milliseconds) { timeoutMs_ = milliseconds; }
+  // Asked before each fetch: a feed whose pictures stay off the network
+  // ("Load remote pictures" off) asks no server for its icon, its site's
+  // page or /favicon.ico. It is asked again after the setting changes.
+  void setAllowed(std::function<bool(const QString& feedId)> allowed) { allowed_ = std::move(allowed); }
 
  signals:
   // A fetch ended; with result.found the icon file is new.
@@ -54,6 +59,7 @@ class FeedIcons : public QObject {
   AppPaths paths_;
   QNetworkAccessManager* manager_;
   int timeoutMs_ = 10000;
+  std::function<bool(const QString&)> allowed_;
   QSet<QString> tried_;
   QList<QPair<QString, QString>> queue_;  // id, URL
   std::vector<std::unique_ptr<FeedIconFetch>> running_;

@@ -28,6 +28,9 @@ class FeedOptions {
   bool setRetention(const std::optional<RetentionPolicy>& policy) const;
 
   std::optional<bool> remotePictures() const;
+  // Whether the feed's pictures, icon included, come from the network: its
+  // own choice, else the application's ("Load remote pictures").
+  bool loadsRemotePictures(bool applicationSetting) const { return remotePictures().value_or(applicationSetting); }
   bool setRemotePictures(std::optional<bool> load) const;
 
  private:

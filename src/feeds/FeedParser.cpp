@@ -5,6 +5,7 @@
 #include "feeds/FeedDates.h"
 #include "feeds/FeedLinks.h"
 #include "feeds/FeedXml.h"
+#include "feeds/ItemTitle.h"
 #include "feeds/LogSink.h"
 
 #include <QStringDecoder>
@@ -66,6 +67,12 @@ bool isWebAddress(const QString& text) {
 
 void finishItem(FeedItem& item, const clsMD5& md5, bool hasLink) {
   item.id = hasLink ? md5.GetMD5(item.link) : QString();
+  // A title is kept up to what is ever read of it: a megabyte of title
+  // would otherwise be stored, indexed and loaded with every row.
+  if (item.title.size() > ItemTitle::kMostRead) {
+    item.title.truncate(ItemTitle::kMostRead);
+    if (item.title.back().isHighSurrogate()) item.title.chop(1);
+  }
 }
 
 // The markup inside node, as written (XHTML content keeps its paragraphs and

@@ -2,8 +2,10 @@
 
 #include "core/UserMessages.h"
 #include "feeds/FeedFetch.h"
+#include "feeds/LinkPolicy.h"
 
 #include <QEventLoop>
+#include <QTimer>
 
 namespace tidewell {
 
@@ -58,6 +60,18 @@ bool FeedValidator::start(const CheckFeedRequest& request) {
 }
 
 void FeedValidator::checkAddress() {
+  // The same address check as an OPML import's: nothing but a web address
+  // is ever fetched, whichever way the feed comes in.
+  if (!LinkPolicy::feedAddress(request_.url)) {
+    // From the event loop, so that finished() always comes after start() returned.
+    QTimer::singleShot(0, this, [this] {
+      messages_.showMessage(QString::fromLatin1(kCheckFeedInvalidText) + QStringLiteral("\r\n\r\n") +
+                                QStringLiteral("The address is not a valid web address."),
+                            QString::fromLatin1(kCheckFeedInvalidTitle), MessageIcon::Exclamation);
+      finish(failed());
+    });
+    return;
+  }
   FeedCheckRequest check;
   check.stage = CheckStage::Detect;
   check.url = request_.url;

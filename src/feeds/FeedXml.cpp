@@ -17,11 +17,56 @@ pugi::xml_node nextInDocumentOrder(pugi::xml_node current, const pugi::xml_node&
   return current.next_sibling();
 }
 
+// pugixml decodes "&#0;" (and a raw NUL byte stays one) into its C strings,
+// where the NUL ends the text: a guid "a&#0;1" read as "a", so items that
+// differ after it got one id, and a link was cut short. Each becomes U+FFFD,
+// as a browser shows it. One pass; the buffer is copied only when one is there.
+QByteArray withoutNuls(QByteArray buffer) {
+  static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+  // A reference whose digits are all zeros: its length, else 0.
+  const auto nulReference = [&](const char* at, qsizetype left) -> qsizetype {
+    if (left < 4 || at[0] != '&' || at[1] != '#') return 0;
+    qsizetype i = 2;
+    const bool hex = at[i] == 'x' || at[i] == 'X';
+    if (hex) ++i;
+    const qsizetype digits = i;
+    while (i < left && at[i] == '0') ++i;
+    if (i == digits || i >= left || at[i] != ';') return 0;
+    return i + 1;
+  };
+  const char* data = buffer.constData();
+  const qsizetype size = buffer.size();
+  qsizetype first = 0;
+  for (; first < size; ++first) {
+    if (data[first] == '\0' || (data[first] == '&' && nulReference(data + first, size - first) > 0)) break;
+  }
+  if (first == size) return buffer;
+  QByteArray out;
+  out.reserve(size + 16);
+  out.append(data, first);
+  for (qsizetype i = first; i < size;) {
+    if (data[i] == '\0') {
+      out.append(kReplacement);
+      ++i;
+      continue;
+    }
+    const qsizetype reference = data[i] == '&' ? nulReference(data + i, size - i) : 0;
+    if (reference > 0) {
+      out.append("&#xFFFD;");
+      i += reference;
+      continue;
+    }
+    out.append(data[i]);
+    ++i;
+  }
+  return out;
+}
+
 }  // namespace
 
 FeedXml::Load FeedXml::load(pugi::xml_document& document, QByteArray& buffer, QByteArray bytes,
                             const QString& charset) {
-  buffer = FeedDecoder::toUtf8(bytes, charset);
+  buffer = withoutNuls(FeedDecoder::toUtf8(bytes, charset));
   bytes = QByteArray();  // buffer may share the bytes; now it owns them alone
   Load load;
   if (buffer.isEmpty()) {

@@ -4,8 +4,11 @@
 
 #include <gumbo.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QHash>
+#include <QImageReader>
+#include <QSize>
 
 #include <cstring>
 #include <memory>
@@ -341,6 +344,8 @@ class Writer {
   void writeAttributes(const GumboElement& element, GumboTag tag);
   QString href(const QString& value) const;
   QString pictureSource(const QString& value) const;
+  bool pictureFits(const QString& source);
+  void altText(const GumboElement& element, bool bracketed);
 
   const SanitizerLimits& limits_;
   const QUrl& base_;
@@ -349,6 +354,8 @@ class Writer {
   int tables_ = 0;
   int elements_ = 0;
   int pre_ = 0;
+  int pictures_ = 0;
+  qint64 picturePixels_ = 0;
   qsizetype textChars_ = 0;
   bool stopped_ = false;
 };
@@ -411,14 +418,14 @@ bool Writer::open(const GumboNode* node) {
   if (tag == GUMBO_TAG_IMG) {
     const GumboAttribute* src = gumbo_get_attribute(&element.attributes, "src");
     source = src ? pictureSource(QString::fromUtf8(src->value)) : QString();
+    // A picture that may not be shown leaves its description in its place;
+    // one the page has no room for shows it as the preview does, in brackets.
     if (source.isEmpty()) {
-      // A picture that may not be shown leaves its description in its place.
-      if (const GumboAttribute* alt = gumbo_get_attribute(&element.attributes, "alt")) {
-        GumboNode fake{};
-        fake.type = GUMBO_NODE_TEXT;
-        fake.v.text.text = alt->value;
-        text(&fake);
-      }
+      altText(element, false);
+      return false;
+    }
+    if (!pictureFits(source)) {
+      altText(element, true);
       return false;
     }
   }
@@ -550,6 +557,53 @@ QString Writer::pictureSource(const QString& value) const {
     url = base_.resolved(url);
   }
   return LinkPolicy::isRemotePicture(url) ? url.toString(QUrl::FullyEncoded) : QString();
+}
+
+// The size of an inline picture, read from its header without decoding
+// it; invalid when it is no picture Qt can read.
+QSize inlinePictureSize(const QString& address) {
+  const qsizetype comma = address.indexOf(QLatin1Char(','));
+  if (comma < 0) return {};
+  qsizetype end = address.indexOf(QLatin1Char('#'), comma);
+  if (end < 0) end = address.size();
+  const QByteArray payload = QByteArray::fromPercentEncoding(address.mid(comma + 1, end - comma - 1).toLatin1());
+  const bool base64 = address.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive);
+  QBuffer buffer;
+  buffer.setData(base64 ? QByteArray::fromBase64(payload) : payload);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  return reader.canRead() ? reader.size() : QSize();
+}
+
+bool Writer::pictureFits(const QString& source) {
+  if (pictures_ >= limits_.maxPictures) return false;
+  if (!source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+    if (!limits_.remotePictures) return false;
+    ++pictures_;
+    return true;
+  }
+  const QSize size = inlinePictureSize(source);
+  if (!size.isValid() || size.isEmpty()) return false;
+  const qint64 pixels = qint64(size.width()) * size.height();
+  if (pixels > limits_.maxPicturePixels) return false;
+  const qint64 width = qMin<qint64>(size.width(), limits_.pictureWidth);
+  const qint64 shown =
+      width == size.width() ? pixels : width * qMax<qint64>(1, qint64(size.height()) * width / size.width());
+  if (picturePixels_ + shown > limits_.picturePixelBudget) return false;
+  picturePixels_ += shown;
+  ++pictures_;
+  return true;
+}
+
+void Writer::altText(const GumboElement& element, bool bracketed) {
+  const GumboAttribute* alt = gumbo_get_attribute(&element.attributes, "alt");
+  if (alt == nullptr || alt->value[0] == '\0') return;
+  QByteArray words = QByteArray(alt->value).left(512);
+  if (bracketed) words = '[' + words + ']';
+  GumboNode fake{};
+  fake.type = GUMBO_NODE_TEXT;
+  fake.v.text.text = words.constData();
+  text(&fake);
 }
 
 const GumboNode* bodyOf(const GumboNode* root) {

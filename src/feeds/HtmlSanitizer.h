@@ -24,6 +24,18 @@ struct SanitizerLimits {
   qsizetype maxTextChars = qsizetype(256) * 1024;
   // A picture carried inline in its address (data:); larger ones are dropped.
   qsizetype maxDataUriChars = qsizetype(512) * 1024;
+  // Pictures a page shows at most, and the pixels its inline pictures may
+  // hold once scaled to pictureWidth (a larger source is not decoded at
+  // all). Past a bound, and for an inline picture that does not decode, the
+  // picture's alternative text stands in its place: decided here, in the one
+  // pass over the page, instead of by the renderer one picture at a time.
+  int maxPictures = 48;
+  qint64 picturePixelBudget = qint64(12) * 1000 * 1000;
+  qint64 maxPicturePixels = qint64(16) * 1000 * 1000;
+  int pictureWidth = 690;
+  // Off ("Load remote pictures"): pictures from the network show their
+  // alternative text, and the page names no address to fetch.
+  bool remotePictures = true;
 };
 
 struct SanitizedHtml {

@@ -18,15 +18,17 @@ QString dateLine(const FeedItem& item) {
   return item.day + QLatin1Char(' ') + item.month + QLatin1Char(' ') + item.year + QLatin1Char(' ') + item.time;
 }
 
-SanitizedHtml body(const FeedItem& item) {
+SanitizedHtml body(const FeedItem& item, bool remotePictures = true) {
   const std::optional<QUrl> base = LinkPolicy::forOpening(item.link);
-  return HtmlSanitizer().sanitize(item.body(), base ? *base : QUrl());
+  SanitizerLimits limits;
+  limits.remotePictures = remotePictures;
+  return HtmlSanitizer(limits).sanitize(item.body(), base ? *base : QUrl());
 }
 
 }  // namespace
 
-QString ItemExport::Html(const FeedItem& item, const QString& appName, const QString& cutNote) {
-  const SanitizedHtml content = body(item);
+QString ItemExport::Html(const FeedItem& item, const QString& appName, const QString& cutNote, bool remotePictures) {
+  const SanitizedHtml content = body(item, remotePictures);
   const QString link = safeAddress(item.link);
   const QString media = safeAddress(item.media);
   const QString title = ItemTitle::text(item.title).toHtmlEscaped();
@@ -35,7 +37,9 @@ QString ItemExport::Html(const FeedItem& item, const QString& appName, const QSt
   page += QStringLiteral(
       "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"");
-  page += QLatin1String(kContentSecurityPolicy).toString().toHtmlEscaped();
+  page += QLatin1String(remotePictures ? kContentSecurityPolicy : kContentSecurityPolicyNoRemote)
+              .toString()
+              .toHtmlEscaped();
   page += QStringLiteral("\">\n<meta name=\"generator\" content=\"") + appName.toHtmlEscaped() +
           QStringLiteral("\">\n<title>") + title + QStringLiteral("</title>\n");
   page += QStringLiteral(

@@ -16,12 +16,18 @@ class ItemExport {
   // small style sheet; the escaped title linked to the item's address (web
   // and mail addresses only), date and time, the sanitised description
   // (cutNote after it when a bound cut it short) and the enclosure's address.
-  static QString Html(const FeedItem& item, const QString& appName, const QString& cutNote = QString());
+  // Without remotePictures ("Load remote pictures" off for the feed) its
+  // pictures from the network are their alternative text, and the policy lets
+  // the document load none either.
+  static QString Html(const FeedItem& item, const QString& appName, const QString& cutNote = QString(),
+                      bool remotePictures = true);
   // The same as plain text: title, date, address, the description's text.
   static QString Text(const FeedItem& item, const QString& cutNote = QString());
 
   static constexpr const char* kContentSecurityPolicy =
       "default-src 'none'; img-src http: https: data:; style-src 'unsafe-inline'";
+  static constexpr const char* kContentSecurityPolicyNoRemote =
+      "default-src 'none'; img-src data:; style-src 'unsafe-inline'";
 };
 
 }  // namespace tidewell

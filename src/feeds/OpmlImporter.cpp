@@ -4,7 +4,10 @@
 #include "core/Utilities.h"
 #include "feeddb/mCategories.h"
 #include "feeddb/mFeeds.h"
+#include "feeds/FeedCredentials.h"
 #include "feeds/FeedValidation.h"
+#include "feeds/ItemTitle.h"
+#include "feeds/LinkPolicy.h"
 
 #include <QEventLoop>
 #include <QStringList>
@@ -19,15 +22,6 @@ namespace tidewell {
 namespace {
 
 ErrorInfo failure(const QString& description) { return {1, QStringLiteral("ImportOpml"), description}; }
-
-// Only web addresses are fetched: a list from elsewhere must not make the
-// program read local files or other schemes.
-bool isWebAddress(const QString& url) {
-  const QUrl parsed(url);
-  const QString scheme = parsed.scheme().toLower();
-  return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-         !parsed.host().isEmpty();
-}
 
 }  // namespace
 
@@ -101,7 +95,9 @@ void OpmlImporter::begin() {
       Check check;
       check.category = category.name;
       check.feed = feed;
-      if (!isWebAddress(feed.url)) {
+      // Only web addresses are fetched: a list from elsewhere must not make
+      // the program read local files or other schemes.
+      if (!LinkPolicy::feedAddress(feed.url)) {
         check.done = true;
         check.reason = QStringLiteral("Only http and https addresses can be subscribed.");
       }
@@ -181,26 +177,29 @@ OpmlImportReport OpmlImporter::subscribe() {
   for (const OpmlCategory& category : outline_.categories) {
     // An empty folder still becomes a category, so a list exported from an
     // empty category comes back whole.
-    if (category.feeds.empty()) (void)ensureCategory(category.name);
+    // Names from a list are shown and printed: cleaned of controls as a title is.
+    const QString categoryName = ItemTitle::plain(category.name);
+    if (category.feeds.empty()) (void)ensureCategory(categoryName);
     for (size_t i = 0; i < category.feeds.size(); ++i, ++index) {
       const Check& check = checks_[index];
       OpmlImportEntry entry;
-      entry.category = category.name;
-      entry.url = check.feed.url;
-      entry.name = check.title.isEmpty() ? check.feed.title : check.title;
-      if (entry.name.isEmpty()) entry.name = check.feed.url;
+      entry.category = categoryName;
+      // Shown and stored without the user name and password it may carry.
+      entry.url = FeedCredentials::withoutCredentials(check.feed.url);
+      entry.name = ItemTitle::plain(check.title.isEmpty() ? check.feed.title : check.title);
+      if (entry.name.isEmpty()) entry.name = entry.url;
       if (check.type < 0) {
         entry.reason = check.reason;
         report.entries.push_back(std::move(entry));
         continue;
       }
-      if (!ensureCategory(category.name)) {
+      if (!ensureCategory(categoryName)) {
         entry.reason = QStringLiteral("Application failed to create specified Category.");
         report.entries.push_back(std::move(entry));
         continue;
       }
       FeedRecord record;
-      record.category = category.name;
+      record.category = categoryName;
       record.name = entry.name;
       record.url = entry.url;
       record.type = feedTypeFromCode(static_cast<qint16>(check.type));
@@ -208,10 +207,18 @@ OpmlImportReport OpmlImporter::subscribe() {
         entry.outcome = OpmlImportEntry::Outcome::Duplicate;
       } else {
         record.id = util::NewFeedID();
-        if (feeds.AddFeed(record)) {
+        // A list's "user:password@" goes to the keyring, never into feeds.fdb.
+        std::optional<QString> kept = entry.url;
+        if (FeedCredentials::hasCredentials(check.feed.url)) {
+          kept = credentials_ ? credentials_->keep(record.id, check.feed.url) : std::nullopt;
+        }
+        if (!kept) {
+          entry.reason = QStringLiteral("The feed's user name and password could not be kept.");
+        } else if (feeds.AddFeed(record)) {
           entry.outcome = OpmlImportEntry::Outcome::Added;
           entry.feedId = record.id;
         } else {
+          if (credentials_) credentials_->forget(record.id);
           entry.reason = QStringLiteral("The feed database refused the feed.");
         }
       }

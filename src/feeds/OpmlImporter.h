@@ -16,6 +16,8 @@ class QNetworkAccessManager;
 
 namespace tidewell {
 
+class FeedCredentials;
+
 class UserMessages;
 
 // What became of one feed of an imported list.
@@ -53,6 +55,9 @@ class OpmlImporter : public QObject {
   // kDefaultConcurrency downloads at once unless told otherwise.
   void setCheckQueue(CheckQueue* queue) { queue_ = queue; }
   void setConcurrency(int downloads) { concurrency_ = std::max(1, downloads); }
+  // Where the user names and passwords of the list's addresses go; without
+  // one they stay out of the feeds stored as well (their feeds then ask).
+  void setCredentials(FeedCredentials* credentials) { credentials_ = credentials; }
   void setTimeoutMs(int milliseconds) { timeoutMs_ = milliseconds; }
   // The connectivity test; empty means util::IsConnected.
   void setConnectivityTest(std::function<bool()> test) { isConnected_ = std::move(test); }
@@ -96,6 +101,7 @@ class OpmlImporter : public QObject {
 
   AppPaths paths_;
   UserMessages& messages_;
+  FeedCredentials* credentials_ = nullptr;
   CheckQueue* queue_ = nullptr;
   std::unique_ptr<CheckQueue> ownQueue_;
   int concurrency_ = kDefaultConcurrency;

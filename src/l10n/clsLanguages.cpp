@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -66,8 +67,8 @@ QList<Group> languageGroups(const QString& text) {
 
 QString readLocalization(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = file.readAll();
+  if (!file.open(QIODevice::ReadOnly) || file.size() > clsLanguages::kMaxFileBytes) return {};
+  const QByteArray bytes = file.read(clsLanguages::kMaxFileBytes);
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString text = utf8(bytes);
   if (utf8.hasError()) {
@@ -314,6 +315,11 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       // After an item's text where a page's bounds cut it short.
       {QStringLiteral("MSG_SEC_CUT"), QStringLiteral("This item is longer than a page can show; the rest is cut off "
                                                      "here and kept with the stored item.")},
+      // An address from a feed that is not handed to the desktop (only web pages, and mail links).
+      {QStringLiteral("MSG_LNK_REFUSEDTITLE"), QStringLiteral("Address not opened")},
+      {QStringLiteral("MSG_LNK_REFUSED"),
+       QStringLiteral(
+           "This address is not opened: only web addresses (http and https) are handed to other programs: %1")},
       // Saving a podcast's enclosure: the box titles and texts.
       {QStringLiteral("MSG_ART_DOWNLOAD"), QStringLiteral("Download enclosure")},
       {QStringLiteral("MSG_ART_DOWNLOADING"), QStringLiteral("Downloading the enclosure ...")},
@@ -517,6 +523,37 @@ bool clsLanguages::LangFileExists() const { return util::FileExists(localization
 QString clsLanguages::LangTrimPath(const QString& path) {
   if (path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/'))) return path.left(path.size() - 1);
   return path;
+}
+
+bool clsLanguages::isValidUpdate(const QString& text) const {
+  if (text.toUtf8().size() > kMaxFileBytes) return false;
+  QSet<QString> known;
+  for (const auto& [key, english] : defaultMessages()) known.insert(key.toUpper());
+  static const QRegularExpression entry(QStringLiteral("^\\s*<([A-Za-z0-9_]+)>(.*)</([A-Za-z0-9_]+)>\\s*$"));
+  const auto keysOf = [](const QString& items, QSet<QString>* into) {
+    for (const QString& line : items.split(QLatin1Char('\n'))) {
+      if (line.trimmed().isEmpty()) continue;
+      const QRegularExpressionMatch match = entry.match(line);
+      if (!match.hasMatch() || match.captured(1).compare(match.captured(3), Qt::CaseInsensitive) != 0) return false;
+      if (into) into->insert(match.captured(1).toUpper());
+    }
+    return true;
+  };
+  const QString current = readLocalization(localizationFile());
+  for (const Group& group : languageGroups(current)) {
+    (void)keysOf(between(current, kItemsOpen, kItemsClose, group.begin, group.end), &known);
+  }
+  const QList<Group> groups = languageGroups(text);
+  if (groups.isEmpty()) return false;
+  for (const Group& group : groups) {
+    const QString items = between(text, kItemsOpen, kItemsClose, group.begin, group.end);
+    QSet<QString> keys;
+    if (group.name.isEmpty() || items.isNull() || !keysOf(items, &keys)) return false;
+    for (const QString& key : std::as_const(keys)) {
+      if (!known.contains(key)) return false;
+    }
+  }
+  return true;
 }
 
 QStringList clsLanguages::readTranslationLines(const QString& text, const QString& language) const {

@@ -20,6 +20,11 @@ namespace tidewell {
 class clsLanguages {
  public:
   static inline const QString kDefaultLanguage = QStringLiteral("English");
+  // The largest Localization.txt that is read, or taken as an update (the
+  // shipped one is under 100 KiB): a larger file is left unread, and the
+  // program speaks its built-in English, instead of spending minutes and
+  // hundreds of megabytes at every start.
+  static constexpr qint64 kMaxFileBytes = qint64(2) * 1024 * 1024;
 
   // Registers the default messages (defaultMessages(), in that order).
   clsLanguages(AppIdentity identity, AppPaths paths);
@@ -49,6 +54,13 @@ class clsLanguages {
   // Translated text of the loaded language with the three identity tokens
   // filled in and its first character upper-cased; "" when absent.
   QString getCaption(const QString& key) const;
+
+  // Whether a downloaded file may replace Localization.txt: within
+  // kMaxFileBytes, at least one language group with a name and translation
+  // items, each item a line "<KEY>text</KEY>", and each key one the program
+  // knows (a message of the table, or a key of the file in use). An error
+  // page, a truncated answer or a file of foreign keys leaves the old one.
+  bool isValidUpdate(const QString& text) const;
 
   // Language names of the file's groups, in file order.
   QStringList ListLanguages() const;

@@ -1,4 +1,5 @@
 #include "core/clsMD5.h"
+#include "feeds/FeedOptions.h"
 #include "feeds/ItemExport.h"
 #include "feeds/ItemStore.h"
 #include "support/CliRunner.h"
@@ -141,6 +142,45 @@ TEST(ExportCli, TheDocumentRunsNothingAndLoadsOnlyPictures) {
   run = runCli(
       base + QStringList{QStringLiteral("--html"), QStringLiteral("a"), QStringLiteral("--text"), QStringLiteral("b")});
   EXPECT_EQ(run.exitCode, 2);
+}
+
+// With "Load remote pictures" off, for all feeds or for the feed, the
+// exported document names no remote picture (its alternative text stands in
+// its place) and its policy would load none either.
+TEST(ExportCli, RemotePicturesOffLeaveTheExportToo) {
+  TempHome home;
+  FeedItem item;
+  item.title = QStringLiteral("Pier");
+  item.link = QStringLiteral("http://harbour.invalid/pier");
+  item.description = QStringLiteral("<p>pier</p><img src=\"https://tracker.invalid/p.png?user=42\" alt=\"pier\">");
+  item.id = clsMD5().GetMD5(item.link);
+  ItemStore(home.paths().itemStore(kFeed)).AddItemToStore(item);
+  const QString file = home.file(QStringLiteral("item.html"));
+  const QStringList exportIt = {QStringLiteral("--home"), home.path(), QStringLiteral("export"), kFeed, item.id,
+                                QStringLiteral("--html"), file};
+  const auto exportedPictures = [&](const char* when) {
+    const CliRun run = runCli(exportIt);
+    EXPECT_EQ(run.exitCode, 0) << when << ": " << run.err.toStdString();
+    return home.read(QStringLiteral("item.html"));
+  };
+  EXPECT_TRUE(exportedPictures("on").contains("https://tracker.invalid/p.png"));
+
+  ASSERT_EQ(runCli({QStringLiteral("--home"), home.path(), QStringLiteral("config"), QStringLiteral("set"),
+                    QStringLiteral("app"), QStringLiteral("pics"), QStringLiteral("0")})
+                .exitCode,
+            0);
+  QByteArray html = exportedPictures("off for all");
+  EXPECT_FALSE(html.contains("tracker.invalid")) << html.toStdString();
+  EXPECT_TRUE(html.contains("[pier]"));
+  EXPECT_EQ(parse(html).csp.toStdString(), ItemExport::kContentSecurityPolicyNoRemote);
+
+  ASSERT_EQ(runCli({QStringLiteral("--home"), home.path(), QStringLiteral("config"), QStringLiteral("set"),
+                    QStringLiteral("app"), QStringLiteral("pics"), QStringLiteral("1")})
+                .exitCode,
+            0);
+  ASSERT_TRUE(FeedOptions(home.paths().itemStore(kFeed)).setRemotePictures(false));
+  html = exportedPictures("off for the feed");
+  EXPECT_FALSE(html.contains("tracker.invalid")) << html.toStdString();
 }
 
 }  // namespace

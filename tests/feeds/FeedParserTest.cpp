@@ -291,6 +291,38 @@ TEST(Parsers, FeedTypeChoosesTheParser) {
   EXPECT_EQ(ParseFeedItems(7, rss("<item/>")).count(), 0);
 }
 
+// A title is kept up to what is ever read of it (ItemTitle::kMostRead),
+// in RSS and ATOM alike; the rest of a megabyte is never stored.
+TEST(Parsers, AHugeTitleIsKeptUpToWhatIsRead) {
+  const QByteArray huge(1024 * 1024, 'a');
+  for (const ParseResult& result :
+       {ParseRssItems(rss("<item><title>" + huge + "</title><link>http://x/1</link></item>")),
+        ParseAtomItems(atom("<entry><title>" + huge + "</title><id>1</id></entry>"))}) {
+    ASSERT_EQ(result.count(), 1);
+    EXPECT_EQ(result.items[0].title.size(), ItemTitle::kMostRead);
+  }
+}
+
+// A NUL reference (or byte) ends nothing: what follows it stays in the
+// field, so items that differ after it keep their own ids and links.
+TEST(FeedDecoding, NulReferencesCutNoField) {
+  static const char kItems[] =
+      "<item><title>A&#0;B</title><guid>g&#0;1</guid><link>http://x/a&#x0;b</link></item>"
+      "<item><guid isPermaLink=\"false\">g&#00;2</guid><link>http://x/a&#X000;c</link></item>"
+      "<item><title>raw\0nul</title><link>http://x/raw</link></item>";
+  const ParseResult result = ParseRssItems(rss(QByteArray(kItems, sizeof(kItems) - 1)));
+  ASSERT_TRUE(result.ok());
+  ASSERT_EQ(result.count(), 3);
+  const QString replacement(QChar(0xFFFD));
+  EXPECT_EQ(result.items[0].title, QStringLiteral("A") + replacement + QStringLiteral("B"));
+  EXPECT_EQ(result.items[0].link, QStringLiteral("http://x/a") + replacement + QStringLiteral("b"));
+  EXPECT_EQ(result.items[0].guid, QStringLiteral("g") + replacement + QStringLiteral("1"));
+  EXPECT_EQ(result.items[1].guid, QStringLiteral("g") + replacement + QStringLiteral("2"));
+  EXPECT_EQ(result.items[1].link, QStringLiteral("http://x/a") + replacement + QStringLiteral("c"));
+  EXPECT_NE(result.items[0].id, result.items[1].id);
+  EXPECT_EQ(result.items[2].title, QStringLiteral("raw") + replacement + QStringLiteral("nul"));
+}
+
 // Decoding: BOM, then the declaration, then the HTTP charset, then UTF-8.
 TEST(FeedDecoding, EncodingsAreHonouredAndBadBytesCostOneCharacter) {
   const QString title = QStringLiteral("Caf\u00e9 \u201cquoted\u201d");

@@ -56,8 +56,15 @@ const Case kCases[] = {
     {"fragments stay", "<a href=\"#note\">n</a>", "<a href=\"#note\">n</a>"},
     {"mailto keeps only the address", "<a href=\"mailto:a@x.invalid?attach=/etc/passwd&body=hi\">m</a>",
      "<a href=\"mailto:a@x.invalid\">m</a>"},
-    {"inline pictures of image types stay", "<img src=\"data:image/png;base64,iVBORw0KGgo=\">",
-     "<img src=\"data:image/png;base64,iVBORw0KGgo=\">"},
+    {"inline pictures of image types stay",
+     "<img "
+     "src=\"data:image/"
+     "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\">",
+     "<img "
+     "src=\"data:image/"
+     "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\">"},
+    {"inline pictures that do not decode are their text", "<img alt=\"x\" src=\"data:image/png;base64,iVBORw0KGgo=\">",
+     "[x]"},
     {"inline documents go", "<img src=\"data:text/html,<script>x</script>\">", ""},
     {"frames, forms and objects go with their text",
      "<iframe src=\"https://x.invalid\">f</iframe><form><input value=v><textarea>t</textarea></form><object>o</object>",
@@ -145,6 +152,37 @@ TEST(HtmlSanitizer, LongInputIsCutAndSaysSo) {
     EXPECT_LE(out.text.size(), limits.maxTextChars);
     EXPECT_LE(nestingOf(out.html), limits.maxDepth);
   }
+}
+
+// Past the page's count of pictures, or its pixels, a picture is its
+// alternative text; with remote pictures off, every remote one is. All in
+// the one pass over the page, however many pictures it has.
+TEST(HtmlSanitizer, PicturesPastThePagesBoundsAreTheirText) {
+  QString remote;
+  for (int i = 0; i < 5000; ++i) {
+    remote += QStringLiteral("<img alt=\"p%1\" src=\"https://pictures.example/%1.png\">").arg(i);
+  }
+  const SanitizerLimits limits;
+  const SanitizedHtml kept = HtmlSanitizer().sanitize(remote);
+  EXPECT_EQ(kept.html.count(QStringLiteral("<img")), limits.maxPictures);
+  EXPECT_TRUE(kept.html.contains(QStringLiteral("[p%1]").arg(limits.maxPictures)));
+  EXPECT_TRUE(kept.html.contains(QStringLiteral("[p4999]")));
+  SanitizerLimits off;
+  off.remotePictures = false;
+  const SanitizedHtml none = HtmlSanitizer(off).sanitize(remote);
+  EXPECT_EQ(none.html.count(QStringLiteral("<img")), 0);
+  EXPECT_TRUE(none.html.startsWith(QStringLiteral("[p0][p1]")));
+  EXPECT_FALSE(none.cut);
+
+  // 1 x 1 pictures against a budget of two pixels: the third is text.
+  const QString pixel = QStringLiteral(
+      "<img alt=\"i%1\" src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QD"
+      "wADhgGAWjR9awAAAABJRU5ErkJggg==#%1\">");
+  SanitizerLimits small;
+  small.picturePixelBudget = 2;
+  const SanitizedHtml pixels = HtmlSanitizer(small).sanitize(pixel.arg(1) + pixel.arg(2) + pixel.arg(3));
+  EXPECT_EQ(pixels.html.count(QStringLiteral("<img")), 2);
+  EXPECT_TRUE(pixels.html.endsWith(QStringLiteral("[i3]")));
 }
 
 TEST(HtmlSanitizer, LargeInlinePicturesGo) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,47 @@ TEST_F(LanguagesTest, DamagedFilesLoadWhatTheyCan) {
     EXPECT_EQ(languages.getCaption(c.key), c.expected);
     EXPECT_EQ(languages.ListLanguages(), c.languages);
   }
+}
+
+// A file past the size bound is not read at all: the program speaks its
+// built-in English at once rather than working through megabytes of lines.
+TEST_F(LanguagesTest, AnOversizedFileIsNotRead) {
+  QStringList german = kGerman;
+  const QString filler = QStringLiteral("<MSG_WND_ROOT>%1</MSG_WND_ROOT>").arg(QString(1000, QLatin1Char('x')));
+  for (qint64 size = 0; size <= clsLanguages::kMaxFileBytes; size += filler.size()) german << filler;
+  writeFile({{QStringLiteral("Deutsch"), german}});
+  ASSERT_GT(QFileInfo(home.file(QStringLiteral("Localization.txt"))).size(), clsLanguages::kMaxFileBytes);
+  languages.loadLanguage(QStringLiteral("Deutsch"));
+  const clsLanguages untranslated{identity, AppPaths(home.path(), home.path())};
+  EXPECT_EQ(languages.getMessages(QStringLiteral("MSG_BUSY")), untranslated.getMessages(QStringLiteral("MSG_BUSY")));
+  EXPECT_TRUE(languages.translationLines().isEmpty());
+  EXPECT_TRUE(languages.ListLanguages().isEmpty());
+}
+
+// An update replaces the file only when it is one: within the bound, with
+// named groups whose lines are entries, each of a key the program knows.
+TEST_F(LanguagesTest, AnUpdateIsCheckedBeforeItIsTaken) {
+  writeFile({{QStringLiteral("English"), kEnglish}});
+  struct Case {
+    const char* name;
+    QString text;
+    bool valid;
+  };
+  const QString tooBig = QString::fromUtf8(
+      localizationFile({{QStringLiteral("English"),
+                         QStringList(3000, QStringLiteral("<MSG_BUSY>%1</MSG_BUSY>").arg(QString(1000, 'x')))}}));
+  const Case cases[] = {
+      {"known keys", QString::fromUtf8(localizationFile({{QStringLiteral("Deutsch"), kGerman.mid(0, 3)}})), true},
+      {"a key of the file in use", QString::fromUtf8(localizationFile({{QStringLiteral("X"), kEnglish.mid(0, 1)}})),
+       true},
+      {"only the tag", QStringLiteral("<html><body>see <TRANSLATION_ITEMS> here</body></html>"), false},
+      {"an unknown key", QString::fromUtf8(localizationFile({{QStringLiteral("X"), {"<evil_key>x</evil_key>"}}})),
+       false},
+      {"a broken line", QString::fromUtf8(localizationFile({{QStringLiteral("X"), {"<MSG_BUSY>unclosed"}}})), false},
+      {"a group without a name", QString::fromUtf8(localizationFile({{QString(), kGerman.mid(0, 1)}})), false},
+      {"past the bound", tooBig, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(languages.isValidUpdate(c.text), c.valid) << c.name;
 }
 
 TEST_F(LanguagesTest, TrimPathRemovesOneTrailingSeparator) {

@@ -24,6 +24,7 @@ OpmlTransfer::OpmlTransfer(AppContext& context, QWidget& window, Platform& platf
       window_(window),
       platform_(platform),
       importer_(new OpmlImporter(context.paths, context.messages, this)) {
+  importer_->setCredentials(&context.feedCredentials);
   connect(importer_, &OpmlImporter::finished, this, &OpmlTransfer::onImported);
   connect(importer_, &OpmlImporter::progress, this, [this](int checked, int total) {
     if (!progress_) return;

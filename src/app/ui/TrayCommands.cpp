@@ -23,7 +23,7 @@ void TrayCommands::run(const QString& action) {
   } else if (action == QLatin1String("help_file")) {
     window_.mnuHelpFile_Click();
   } else if (action == QLatin1String("help_email")) {
-    platform_.openUrl(QStringLiteral("mailto:support@tidewell.example.org"));
+    window_.openLink(QStringLiteral("mailto:support@tidewell.example.org"), LinkPolicy::Use::Mail);
   } else if (action == QLatin1String("help_website")) {
     window_.cmdWebsite_Click();
   } else if (action == QLatin1String("close")) {

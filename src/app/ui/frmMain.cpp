@@ -26,6 +26,7 @@
 #include "feeddb/mFeeds.h"
 #include "feeddb/ui/CategoryTreeWidget.h"
 #include "feeddb/ui/frmOptionBar.h"
+#include "feeds/ui/LinkOpener.h"
 #include "feeds/ui/frmViewFeed.h"
 #include "l10n/ui/QtLanguage.h"
 #include "l10n/ui/WindowLocalizer.h"
@@ -318,6 +319,14 @@ void frmMain::OpenFeedWindow(const QString& caption, const QString& id, const QS
     return;
   }
   auto* viewer = new frmViewFeed(context_, platform_, *this, feed);
+  // Where the link under the pointer leads, as a browser shows it.
+  connect(viewer, &frmViewFeed::linkHovered, this, [this](const QString& address) {
+    if (address.isEmpty()) {
+      statusBar()->clearMessage();
+    } else {
+      statusBar()->showMessage(address);
+    }
+  });
   viewer->setCheckForNewItems(checkForNewItems);
   if (reading_) reading_->viewerOpened(*viewer);
   tabs_->add(viewer, type);
@@ -512,7 +521,11 @@ void frmMain::cmdWebsite_Click() {
   if (!address.contains(QLatin1String("https://")) && !address.contains(QLatin1String("http://"))) {
     address.prepend(QStringLiteral("http://"));
   }
-  platform_.openUrl(address);
+  openLink(address, LinkPolicy::Use::Web);
+}
+
+bool frmMain::openLink(const QString& address, LinkPolicy::Use use) {
+  return LinkOpener(platform_, context_.messages, context_.languages).open(address, use);
 }
 
 void frmMain::cmdWindows_Click() {

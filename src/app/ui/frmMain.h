@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feeddb/ui/TreeHost.h"
+#include "feeds/LinkPolicy.h"
 #include "feeds/ui/ViewerHost.h"
 
 #include <QMainWindow>
@@ -146,6 +147,9 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
   void mnuFeedItemExport_Click(int index);
   void mnuFeedItemEmail_Click();
   void cmdWebsite_Click();
+  // Hands an address to the desktop through the link policy; a refused one
+  // is reported to the user.
+  bool openLink(const QString& address, LinkPolicy::Use use);
   void cmdWindows_Click();
   void Command1_Click();
   void tmrSchedule_Timer();

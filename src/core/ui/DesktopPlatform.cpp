@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSystemTrayIcon>
@@ -18,9 +17,13 @@ DesktopPlatform::DesktopPlatform() : network_(std::make_unique<QNetworkAccessMan
 DesktopPlatform::~DesktopPlatform() = default;
 
 bool DesktopPlatform::openUrl(const QString& address) {
-  if (address.isEmpty()) return false;
-  const QUrl url = QFileInfo::exists(address) ? QUrl::fromLocalFile(address) : QUrl::fromUserInput(address);
-  return url.isValid() && QDesktopServices::openUrl(url);
+  // The last line of defence behind the link policy: an address is never
+  // read as a local file or handed over in another program's scheme.
+  const QUrl url(address, QUrl::StrictMode);
+  const QString scheme = url.scheme();
+  const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+  if (!url.isValid() || !(web || scheme == QLatin1String("mailto"))) return false;
+  return QDesktopServices::openUrl(url);
 }
 
 bool DesktopPlatform::openFile(const QString& path) {

@@ -9,6 +9,7 @@
 #include "feeddb/ui/TreeFailures.h"
 #include "feeddb/ui/TreeHost.h"
 #include "feeds/FeedIcons.h"
+#include "feeds/ItemTitle.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -41,6 +42,9 @@ class LabelEditDelegate : public QStyledItemDelegate {
   // and the feed records keep reading the plain name.
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
+    // A name is shown as text: a direction override cannot make
+    // "Invoice \u202Efdp.exe" read as "Invoice exe.pdf".
+    option->text = ItemTitle::plain(option->text);
     const int count = index.data(CategoryTreeWidget::CountRole).toInt();
     if (count > 0) option->text += QStringLiteral(" (%1)").arg(count);
     if (!index.data(CategoryTreeWidget::ErrorRole).toString().isEmpty()) {
@@ -118,7 +122,8 @@ void CategoryTreeWidget::setCount(QTreeWidgetItem* item, int count, bool bold) {
 
 QString CategoryTreeWidget::shownText(const QTreeWidgetItem* item) {
   const int count = item->data(0, CountRole).toInt();
-  return count > 0 ? item->text(0) + QStringLiteral(" (%1)").arg(count) : item->text(0);
+  const QString name = ItemTitle::plain(item->text(0));
+  return count > 0 ? name + QStringLiteral(" (%1)").arg(count) : name;
 }
 
 QTreeWidgetItem* CategoryTreeWidget::newNode(QTreeWidgetItem* parent) {
@@ -130,7 +135,9 @@ QString CategoryTreeWidget::spokenText(const QTreeWidgetItem* item) const {
   // The Starred node counts starred items, not unread ones.
   QString text = count <= 0 || keyOf(item) == kStarredKey
                      ? shownText(item)
-                     : context_.languages.getMessages(QStringLiteral("MSG_ACC_COUNT")).arg(item->text(0)).arg(count);
+                     : context_.languages.getMessages(QStringLiteral("MSG_ACC_COUNT"))
+                           .arg(ItemTitle::plain(item->text(0)))
+                           .arg(count);
   // The warning sign is only a picture: the name says it too.
   const QString failed = failureText(item);
   if (!failed.isEmpty()) text += QStringLiteral(", ") + failed;
@@ -233,7 +240,7 @@ void CategoryTreeWidget::addNode(QTreeWidgetItem* parent, const CategoryNode& no
   item->setData(0, TagRole, node.tag);
   item->setData(0, ImageRole, node.image);
   item->setIcon(0, CategoryTree::isFeedKey(node.key) ? feedIcon(node.key, node.image) : imageIcon(node.image));
-  item->setToolTip(0, node.tag.isEmpty() ? node.text : node.tag);
+  item->setToolTip(0, node.tag.isEmpty() ? ItemTitle::plain(node.text) : node.tag);
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (!CategoryTree::isRootKey(node.key)) flags |= Qt::ItemIsEditable;
   if (CategoryTree::isFeedKey(node.key)) flags |= Qt::ItemIsDragEnabled;

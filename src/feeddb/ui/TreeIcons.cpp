@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "feeddb/ui/CategoryTreeWidget.h"
+#include "feeds/FeedOptions.h"
 
 #include <QNetworkAccessManager>
 #include <QTreeWidgetItemIterator>
@@ -13,6 +14,9 @@ TreeIcons::TreeIcons(AppContext& context, CategoryTreeWidget& tree, QNetworkAcce
       tree_(tree),
       ownManager_(manager ? nullptr : std::make_unique<QNetworkAccessManager>()),
       icons_(context.paths, manager ? manager : ownManager_.get()) {
+  icons_.setAllowed([&context](const QString& feedId) {
+    return FeedOptions(context.paths.itemStore(feedId)).loadsRemotePictures(context.settings.remotePictures != 0);
+  });
   connect(&tree_, &CategoryTreeWidget::reloaded, this, &TreeIcons::onReloaded);
   connect(&icons_, &FeedIcons::fetched, this, [this](const QString& feedId, const FeedIconResult& result) {
     if (result.found) tree_.showFeedIcon(feedId);

@@ -11,6 +11,7 @@
 #include "feeds/FeedOptions.h"
 #include "feeds/FeedValidator.h"
 #include "feeds/ItemStore.h"
+#include "feeds/ItemTitle.h"
 #include "l10n/ui/WindowLocalizer.h"
 
 #include <QCheckBox>
@@ -333,11 +334,20 @@ void frmAddFeed::store() {
     return;
   }
   FeedRecord record;
-  record.name = txtChannel_->text();
+  record.name = ItemTitle::plain(txtChannel_->text());
   record.category = category;
   record.type = feedTypeFromCode(typeOfFeed_);
-  record.url = txtURL_->text();
   record.id = EditMode != 0 ? FeedID : util::NewFeedID();
+  // "user:password@" in the address goes to the keyring, not into feeds.fdb.
+  const std::optional<QString> kept = context_.feedCredentials.keep(record.id, txtURL_->text());
+  if (!kept) {
+    context_.messages.showMessage(
+        QStringLiteral("Application failed to keep the user name and password of the Feed URL. The feed was not "
+                       "saved."),
+        QStringLiteral("Failed to Save Feed!"), MessageIcon::Exclamation);
+    return;
+  }
+  record.url = *kept;
   mFeeds feeds(context_.paths, context_.messages);
   const bool stored = EditMode != 0 ? feeds.EditFeed(record, false) : feeds.AddFeed(record);
   if (!stored) return;

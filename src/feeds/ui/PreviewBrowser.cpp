@@ -21,6 +21,8 @@
 #include <QTextFrame>
 #include <QTextFrameFormat>
 
+#include <vector>
+
 namespace tidewell {
 
 PreviewBrowser::PreviewBrowser(QWidget* parent) : QTextBrowser(parent) {
@@ -33,19 +35,30 @@ PreviewBrowser::PreviewBrowser(QWidget* parent) : QTextBrowser(parent) {
   // A caret that the keyboard moves: a screen reader reads the text line by
   // line, word by word, as the reader goes.
   setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+  connect(this, &QTextBrowser::highlighted, this, &PreviewBrowser::announceLink);
   connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
     if (link.isRelative() && link.path().isEmpty() && link.hasFragment()) {
       scrollToAnchor(link.fragment());
       return;
     }
-    // Only web and mail addresses leave the program: a page from a feed
-    // never gets to open a file on this machine.
-    const std::optional<QUrl> url = LinkPolicy::forOpening(link.isRelative() ? linkBase_.resolved(link) : link);
-    if (linkHandler_ && url) linkHandler_(*url);
+    // The handler decides what leaves the program (and says what it
+    // refuses); a bare path is read against the item's own address.
+    if (linkHandler_) linkHandler_(link.isRelative() && linkBase_.isValid() ? linkBase_.resolved(link) : link);
   });
 }
 
 PreviewBrowser::~PreviewBrowser() { cancelImages(); }
+
+void PreviewBrowser::announceLink(const QUrl& link) {
+  if (link.isEmpty()) {
+    emit linkHovered(QString());
+    return;
+  }
+  // Encoded as it is sent: a look-alike host shows as its punycode, and
+  // controls as their escapes. A hostile length is cut.
+  const QUrl target = link.isRelative() && linkBase_.isValid() ? linkBase_.resolved(link) : link;
+  emit linkHovered(QString::fromUtf8(target.toEncoded().left(kMostShownAddress)));
+}
 
 void PreviewBrowser::Navigate(const QString& url) {
   if (url == QLatin1String("about:blank")) {
@@ -211,28 +224,32 @@ void PreviewBrowser::showAltText(const QUrl& name) {
 void PreviewBrowser::replaceWithAltText(const QUrl& name) {
   QTextDocument* doc = document();
   const QUrl base = doc->baseUrl();
-  // Each replacement changes the block under the walk: it starts again
-  // until no picture of that address is left.
-  for (bool replaced = true; replaced;) {
-    replaced = false;
-    for (QTextBlock block = doc->begin(); block.isValid() && !replaced; block = block.next()) {
-      for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid() || !fragment.charFormat().isImageFormat()) continue;
-        const QTextImageFormat format = fragment.charFormat().toImageFormat();
-        if (base.resolved(QUrl(format.name())) != name && QUrl(format.name()) != name) continue;
-        QString alt = format.property(QTextFormat::ImageAltText).toString();
-        if (alt.isEmpty()) alt = format.property(QTextFormat::ImageTitle).toString();
-        QTextCursor cursor(doc);
-        cursor.setPosition(fragment.position());
-        cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-        QTextCharFormat plain;
-        plain.setFontItalic(true);
-        cursor.insertText(alt.isEmpty() ? QString() : QLatin1Char('[') + alt + QLatin1Char(']'), plain);
-        replaced = true;
-        break;
-      }
+  // One walk finds every picture of that address; they are replaced from the
+  // last to the first, so the positions found stay right.
+  struct Found {
+    int position;
+    int length;
+    QString alt;
+  };
+  std::vector<Found> found;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid() || !fragment.charFormat().isImageFormat()) continue;
+      const QTextImageFormat format = fragment.charFormat().toImageFormat();
+      if (base.resolved(QUrl(format.name())) != name && QUrl(format.name()) != name) continue;
+      QString alt = format.property(QTextFormat::ImageAltText).toString();
+      if (alt.isEmpty()) alt = format.property(QTextFormat::ImageTitle).toString();
+      found.push_back({fragment.position(), fragment.length(), alt});
     }
+  }
+  QTextCharFormat plain;
+  plain.setFontItalic(true);
+  for (auto it = found.rbegin(); it != found.rend(); ++it) {
+    QTextCursor cursor(doc);
+    cursor.setPosition(it->position);
+    cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+    cursor.insertText(it->alt.isEmpty() ? QString() : QLatin1Char('[') + it->alt + QLatin1Char(']'), plain);
   }
 }
 

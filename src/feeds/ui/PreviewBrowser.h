@@ -69,6 +69,10 @@ class PreviewBrowser : public QTextBrowser {
   // A key other than those that move through the text was pressed while the
   // preview had the focus.
   void keyPressedInDocument();
+  // The pointer went onto a link (its address, read against the item's
+  // own) or off it (empty): a link's text may name another host than the
+  // one it leads to, and the reader sees where before following it.
+  void linkHovered(const QString& address);
 
  protected:
   QVariant loadResource(int type, const QUrl& name) override;
@@ -91,6 +95,9 @@ class PreviewBrowser : public QTextBrowser {
 
   QPointer<QNetworkAccessManager> network_;
   std::function<void(const QUrl&)> linkHandler_;
+  void announceLink(const QUrl& link);
+  static constexpr qsizetype kMostShownAddress = 2000;
+
   QUrl linkBase_;
   QString source_;
   QHash<QNetworkReply*, QUrl> pending_;

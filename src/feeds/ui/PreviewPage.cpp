@@ -28,10 +28,12 @@ PageColours PageColours::fromPalette(const QPalette& palette) {
 }
 
 QString PreviewPage::fill(const QString& templateText, const FeedItem& item, const QString& appName,
-                          const QString& cutNote, const PageColours& colours) {
+                          const QString& cutNote, const PageColours& colours, bool remotePictures) {
   const std::optional<QUrl> link = LinkPolicy::original(item.link, item.media);
   const std::optional<QUrl> base = LinkPolicy::forOpening(item.link);
-  const SanitizedHtml body = HtmlSanitizer().sanitize(item.body(), base ? *base : QUrl());
+  SanitizerLimits limits;
+  limits.remotePictures = remotePictures;
+  const SanitizedHtml body = HtmlSanitizer(limits).sanitize(item.body(), base ? *base : QUrl());
   QString description = body.html;
   if (body.cut && !cutNote.isEmpty()) {
     description += QStringLiteral("\n<p><i>") + cutNote.toHtmlEscaped() + QStringLiteral("</i></p>");

@@ -34,9 +34,11 @@ class PreviewPage {
   // again. Titles, dates and the address are text and are escaped; the link
   // is left out unless it is a web or mail address. The description is the
   // sanitised form of the feed's HTML; when a bound cut it short, cutNote
-  // follows it.
+  // follows it. Without remotePictures its pictures from the network are
+  // their alternative text.
   static QString fill(const QString& templateText, const FeedItem& item, const QString& appName,
-                      const QString& cutNote = QString(), const PageColours& colours = PageColours());
+                      const QString& cutNote = QString(), const PageColours& colours = PageColours(),
+                      bool remotePictures = true);
 
   // The inner HTML of the page's body element (the whole text when it has none).
   static QString bodyInnerHtml(const QString& page);

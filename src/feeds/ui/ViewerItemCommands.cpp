@@ -10,6 +10,7 @@
 #include "feeds/ItemTitle.h"
 #include "feeds/LinkPolicy.h"
 #include "feeds/ui/EnclosureSaver.h"
+#include "feeds/ui/LinkOpener.h"
 #include "feeds/ui/PreviewBrowser.h"
 #include "feeds/ui/ViewerHost.h"
 #include "feeds/ui/frmViewFeed.h"
@@ -41,22 +42,26 @@ void ViewerItemCommands::run(const QString& action) {
   } else if (action == QLatin1String("email")) {
     sendSelectedByEmail();
   } else if (action == QLatin1String("play")) {
-    // The system's player for the enclosure's type takes the address.
+    // The system's player for the enclosure's type takes the address, when
+    // it is one on the web: a feed never gets the desktop to open a local
+    // file, a launcher or another program's scheme.
     const QString media = viewer_.selectedEnclosure();
-    if (!util::IsBlank(media)) platform_.openUrl(media);
+    if (!util::IsBlank(media)) links().open(media, LinkPolicy::Use::Web);
   } else if (action == QLatin1String("download")) {
     const QString media = viewer_.selectedEnclosure();
     if (!util::IsBlank(media)) EnclosureSaver::save(context_, &viewer_, platform_.network(), media);
   } else if (action == QLatin1String("online")) {
     if (QTreeWidgetItem* row = viewer_.selectedRow()) {
-      // A feed's link reaches the system's opener only as a web or mail address.
-      const std::optional<QUrl> link =
-          LinkPolicy::original(row->data(frmViewFeed::ColTitle, frmViewFeed::TagRole).toString(),
-                               row->data(frmViewFeed::ColTitle, frmViewFeed::MediaRole).toString());
-      if (link) platform_.openUrl(link->toString(QUrl::FullyEncoded));
+      // The item's page is a web page: its link, else its enclosure.
+      const QString link = row->data(frmViewFeed::ColTitle, frmViewFeed::TagRole).toString();
+      const QString media = row->data(frmViewFeed::ColTitle, frmViewFeed::MediaRole).toString();
+      links().open(LinkPolicy::forSystem(link, LinkPolicy::Use::Web) || util::IsBlank(media) ? link : media,
+                   LinkPolicy::Use::Web);
     }
   }
 }
+
+LinkOpener ViewerItemCommands::links() const { return {platform_, context_.messages, context_.languages}; }
 
 void ViewerItemCommands::deleteSelected() {
   QTreeWidgetItem* row = viewer_.selectedRow();
@@ -105,7 +110,8 @@ void ViewerItemCommands::exportPreview(bool html) {
   // Built again from the item as the command line builds it: a document of
   // its own, sanitised and escaped; the text has no placeholder for pictures.
   const QString note = context_.languages.getMessages(QStringLiteral("MSG_SEC_CUT"));
-  QString text = html ? ItemExport::Html(shown, context_.identity.programName, note) : ItemExport::Text(shown, note);
+  QString text = html ? ItemExport::Html(shown, context_.identity.programName, note, viewer_.remotePictures())
+                      : ItemExport::Text(shown, note);
   if (!html) text.remove(QChar(0xFFFC));
   if (!util::WriteTextFile(target, text)) {
     reportRuntimeError(context_.messages, QStringLiteral("HandlePopupMenu"), 3,

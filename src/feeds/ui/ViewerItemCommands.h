@@ -1,5 +1,7 @@
 #pragma once
 
+#include "feeds/ui/LinkOpener.h"
+
 #include <QString>
 
 namespace tidewell {
@@ -22,6 +24,7 @@ class ViewerItemCommands {
   void deleteSelected();
   void exportPreview(bool html);
   void sendSelectedByEmail();
+  LinkOpener links() const;
 
   frmViewFeed& viewer_;
   AppContext& context_;

@@ -7,8 +7,10 @@
 #include "feeds/FeedFetch.h"
 #include "feeds/FeedOptions.h"
 #include "feeds/FeedParser.h"
+#include "feeds/ItemTitle.h"
 #include "feeds/ViewerCheck.h"
 #include "feeds/ui/ItemRow.h"
+#include "feeds/ui/LinkOpener.h"
 #include "feeds/ui/PreviewBrowser.h"
 #include "feeds/ui/PreviewPage.h"
 #include "feeds/ui/ViewerHost.h"
@@ -40,7 +42,7 @@ frmViewFeed::frmViewFeed(AppContext& context, Platform& platform, ViewerHost& ho
       host_(host),
       feedId_(feed.id),
       feedUrl_(feed.url),
-      feedCaption_(feed.name),
+      feedCaption_(ItemTitle::plain(feed.name)),
       feedType_(feedTypeCode(feed.type)) {
   setObjectName(QStringLiteral("frmViewFeed"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -74,7 +76,12 @@ frmViewFeed::frmViewFeed(AppContext& context, Platform& platform, ViewerHost& ho
 
   preview_ = new PreviewBrowser(this);
   preview_->setNetwork(platform_.network());
-  preview_->setLinkHandler([this](const QUrl& url) { platform_.openUrl(url.toString()); });
+  // A link in the text is followed to a web page or, when it is a mail
+  // link, to the mail program.
+  connect(preview_, &PreviewBrowser::linkHovered, this, &frmViewFeed::linkHovered);
+  preview_->setLinkHandler([this](const QUrl& url) {
+    LinkOpener(platform_, context_.messages, context_.languages).open(url, LinkPolicy::Use::Mail);
+  });
 
   splitter_ = new QSplitter(Qt::Vertical, this);
   splitter_->setObjectName(QStringLiteral("picSplitter"));
@@ -146,8 +153,9 @@ void frmViewFeed::setFeed(const FeedRecord& feed) {
 }
 
 void frmViewFeed::setFeedCaption(const QString& caption) {
-  feedCaption_ = caption;
-  if (!loading_) setCaption(hasNewItems_ ? caption + text("MSG_WND_NEWMARK") : caption);
+  // The tab, the window list and the mail's subject show the name as text.
+  feedCaption_ = ItemTitle::plain(caption);
+  if (!loading_) setCaption(hasNewItems_ ? feedCaption_ + text("MSG_WND_NEWMARK") : feedCaption_);
 }
 
 void frmViewFeed::setCaption(const QString& caption) {
@@ -414,7 +422,12 @@ std::optional<QString> frmViewFeed::pageOfRow(QTreeWidgetItem* row, FeedItem& in
   localized.replace(QStringLiteral(">Shown by "), QLatin1Char('>') + text("MSG_WND_SHOWNBY"));
   return PreviewPage::fill(localized, info, context_.identity.programName,
                            context_.languages.getMessages(QStringLiteral("MSG_SEC_CUT")),
-                           colours ? *colours : PageColours());
+                           colours ? *colours : PageColours(), remotePictures());
+}
+
+bool frmViewFeed::remotePictures() const {
+  // The feed's own choice, else the application's.
+  return ownPictures_.value_or(context_.settings.remotePictures != 0);
 }
 
 void frmViewFeed::ShowItemPreview() {
@@ -431,8 +444,7 @@ void frmViewFeed::ShowItemPreview() {
   const QString pageFile = context_.paths.previewTmp();
   if (!util::WriteTextFile(pageFile, *page, &context_.messages)) return;
   preview_->setLinkBase(QUrl(info.link));
-  // The feed's own choice, else the application's.
-  preview_->setRemotePictures(ownPictures_.value_or(context_.settings.remotePictures != 0));
+  preview_->setRemotePictures(remotePictures());
   preview_->Navigate2(pageFile);
   // The read mark is written beside the window, after every earlier change
   // of the store and before any later one.

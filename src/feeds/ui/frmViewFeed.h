@@ -100,6 +100,8 @@ class frmViewFeed : public QWidget {
  signals:
   // Every caption change (the tab follows).
   void captionChanged(const QString& caption);
+  // The address of the preview's link under the pointer; empty when none.
+  void linkHovered(const QString& address);
   // The window wrote to the feed's store: a read mark, new items, a delete, a star.
   void itemsChanged(const QString& feedId);
   // A load started by LoadFeedData is over (its messages shown).
@@ -131,6 +133,8 @@ class frmViewFeed : public QWidget {
   // An export's page is light whatever the window; the preview's takes the
   // window's colours (colours given).
   std::optional<QString> pageOfRow(QTreeWidgetItem* row, FeedItem& info, const PageColours* colours = nullptr);
+  // Whether this feed's pictures come from the network ("Load remote pictures").
+  bool remotePictures() const;
   void lstItems_Click();
   void keepSplitterInBand(int position);
   bool eventFilter(QObject* watched, QEvent* event) override;

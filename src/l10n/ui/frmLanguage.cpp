@@ -113,6 +113,8 @@ bool frmLanguage::Command1_Click() {
   DownloadOptions options;
   options.url = QUrl(updateUrl());
   options.timeoutMs = kFetchTimeoutMs;
+  // A file past the bound would be refused anyway: it is not downloaded whole.
+  options.maxBodyBytes = clsLanguages::kMaxFileBytes;
   download_->start(options);
   return true;
 }
@@ -132,9 +134,11 @@ bool frmLanguage::storeUpdate(const QByteArray& bytes) {
     const QString decoded = utf8(bytes);
     if (!utf8.hasError()) text = decoded;
   }
-  if (!text.contains(QStringLiteral("<TRANSLATION_ITEMS>"), Qt::CaseInsensitive)) return false;
   const qsizetype first = text.indexOf(QLatin1Char('<'));
   if (first > 0) text.remove(0, first);
+  // Checked whole before it replaces anything: an answer that merely holds
+  // the tag (an error page, a cut file, foreign keys) leaves the old file.
+  if (!context_.languages.isValidUpdate(text)) return false;
   // Unbuffered, so a short write (full disk) shows in write()'s count: a
   // failed flush inside commit() would not stop the rename of a truncated file.
   QSaveFile file(context_.paths.localizationTarget());

@@ -7,6 +7,7 @@
 #include "app/ui/frmSplash.h"
 #include "feeddb/ui/CategoryTreeWidget.h"
 #include "feeddb/ui/frmOptionBar.h"
+#include "feeds/ui/PreviewBrowser.h"
 #include "feeds/ui/frmViewFeed.h"
 #include "l10n/ui/frmLanguage.h"
 #include "scheduler/mScheduler.h"
@@ -25,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -372,6 +374,76 @@ class MainWindowTest : public QObject {
     };
     h.window->showLanguageWindow(true);
     QCOMPARE(viewer->lstItems()->headerItem()->text(0), QStringLiteral("Titel"));
+  }
+
+  // A feed or category name with direction controls shows as it is spelled
+  // in the tree, its tooltip, what a screen reader hears, the tab and the
+  // window list; the preview's link under the pointer shows where it leads
+  // in the status bar.
+  void spoofedNamesAndLinksShowWhatTheyAre() {
+    Harness h;
+    const QString id = "11111111-2222-3333-4444-555555555556";
+    h.home.write("feeds.fdb",
+                 "<categories><category name=\"Bills \xe2\x80\xae"
+                 "gnp.exe\"><feed name=\"Invoice \xe2\x80\xae"
+                 "fdp.exe\" type=\"0\" id=\"" +
+                     id.toUtf8() + "\">http://127.0.0.1/d.xml</feed></category></categories>");
+    h.load();
+    h.window->show();
+    CategoryTreeWidget* tree = h.window->tvCategories();
+    QTreeWidgetItem* feed = tree->findKey(id);
+    QVERIFY(feed != nullptr);
+    QCOMPARE(CategoryTreeWidget::shownText(feed), QStringLiteral("Invoice fdp.exe"));
+    QCOMPARE(CategoryTreeWidget::shownText(feed->parent()), QStringLiteral("Bills gnp.exe"));
+    QCOMPARE(feed->data(0, Qt::AccessibleTextRole).toString(), QStringLiteral("Invoice fdp.exe"));
+    QCOMPARE(feed->parent()->toolTip(0), QStringLiteral("Bills gnp.exe"));
+    tree->openNode(feed);
+    QTRY_COMPARE(h.window->viewers().size(), 1);
+    frmViewFeed* viewer = h.window->viewers().first();
+    QMdiSubWindow* tab = h.window->mdiArea()->subWindowList().first();
+    QTRY_COMPARE(tab->windowTitle(), QStringLiteral("Invoice fdp.exe"));
+    QCOMPARE(viewer->FeedCaption(), QStringLiteral("Invoice fdp.exe"));
+
+    // The preview names the link's real target when the pointer is on it.
+    viewer->ucPreview()->setLinkBase(QUrl("https://site.example/news/"));
+    emit viewer->ucPreview()->highlighted(QUrl("https://evil.example/login?u=1"));
+    QCOMPARE(h.window->statusBar()->currentMessage(), QStringLiteral("https://evil.example/login?u=1"));
+    emit viewer->ucPreview()->highlighted(QUrl("story.html"));
+    QCOMPARE(h.window->statusBar()->currentMessage(), QStringLiteral("https://site.example/news/story.html"));
+    emit viewer->ucPreview()->highlighted(QUrl());
+    QCOMPARE(h.window->statusBar()->currentMessage(), QString());
+  }
+
+  // "Load remote pictures" off, as stored, holds from the start: the first
+  // preview names no remote picture and asks for none, without the settings
+  // dialog having been opened.
+  void theStoredPicturesSettingHoldsFromTheStart() {
+    TestHttpServer server;
+    server.route("/feed.xml",
+                 {.body = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>P</title>"
+                          "<item><title>Pier</title><link>http://example.invalid/1</link><description>"
+                          "&lt;p&gt;pier&lt;/p&gt;&lt;img alt=\"harbour\" src=\"" +
+                          server.url("/pic.png").toString().toUtf8() + "\"&gt;</description></item></channel></rss>"});
+    Harness h;
+    h.context.settings.remotePictures = 0;
+    QVERIFY(h.context.settings.SaveAppSettings(false).ok());
+    // A new start: the program's default until the file is read.
+    h.window.reset();
+    h.context.settings.remotePictures = 1;
+    h.window = std::make_unique<frmMain>(h.context, h.platform);
+    h.load();
+    h.window->show();
+    h.window->OpenFeedWindow("P", "AAAAAAAA-0000-0000-0000-00000000000A", server.url("/feed.xml").toString(),
+                             FeedType::RSS, true);
+    frmViewFeed* viewer = h.window->viewers().first();
+    QTRY_COMPARE(viewer->lstItems()->topLevelItemCount(), 1);
+    viewer->lstItems()->setCurrentItem(viewer->lstItems()->topLevelItem(0));
+    viewer->ShowItemPreview();
+    (void)viewer->ucPreview()->grab();
+    QVERIFY(viewer->ucPreview()->bodyInnerText().contains(QStringLiteral("[harbour]")));
+    QVERIFY(!viewer->ucPreview()->pageSource().contains(QStringLiteral("pic.png")));
+    QCOMPARE(viewer->ucPreview()->pendingImages(), 0);
+    QCOMPARE(server.hits("/pic.png"), 0);
   }
 
   // Ctrl+Shift+F12 writes the English group of the localization file; a

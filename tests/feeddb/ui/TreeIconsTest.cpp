@@ -5,6 +5,7 @@
 #include "feeddb/ui/TreeHost.h"
 #include "feeddb/ui/TreeIcons.h"
 #include "feeds/FeedIconImage.h"
+#include "feeds/FeedOptions.h"
 #include "support/AppFixture.h"
 #include "support/TestHttpServer.h"
 
@@ -140,6 +141,38 @@ class TreeIconsTest : public QObject {
     QCOMPARE(fetched.first().at(0).toString(), kLater);
     QCOMPARE(h.shown(kLater), kBlue);
     QCOMPARE(fetched.size(), 1);  // the feeds already there were left alone
+  }
+
+  // An icon is a remote picture: with "Load remote pictures" off, for all
+  // feeds or for one, no server is asked for the feed's picture, its site's
+  // page or /favicon.ico; a feed's own choice wins either way.
+  void iconsFollowTheRemotePicturesSetting() {
+    Harness h;
+    h.server.route("/favicon.ico", {.body = icoOf(kBlue)});
+    QNetworkAccessManager manager;
+    TreeIcons icons(h.context, *h.tree, &manager);
+    QSignalSpy fetched(&icons.icons(), &FeedIcons::fetched);
+    h.context.settings.remotePictures = 0;
+    icons.feedChecked(kDaily);
+    icons.feedChecked(kGadgets);
+    QVERIFY(!icons.icons().busy());
+    QCOMPARE(static_cast<int>(h.server.requests().size()), 0);
+
+    // Off for all, on for Gadgets: only Gadgets is fetched.
+    QVERIFY(FeedOptions(h.context.paths.itemStore(kGadgets)).setRemotePictures(true));
+    icons.feedChecked(kDaily);
+    icons.feedChecked(kGadgets);
+    QVERIFY(fetched.wait(30000));
+    QCOMPARE(fetched.size(), 1);
+    QCOMPARE(fetched.first().at(0).toString(), kGadgets);
+    QCOMPARE(h.server.hits(QStringLiteral("/daily/feed.xml")) + h.server.hits(QStringLiteral("/daily/icon.ico")), 0);
+
+    // On for all, off for Daily: Daily stays quiet.
+    h.context.settings.remotePictures = 1;
+    QVERIFY(FeedOptions(h.context.paths.itemStore(kDaily)).setRemotePictures(false));
+    icons.feedChecked(kDaily);
+    QVERIFY(!icons.icons().busy());
+    for (const TestHttpServer::Request& request : h.server.requests()) QVERIFY(!request.path.startsWith("/daily/"));
   }
 };
 

@@ -462,7 +462,10 @@ class FeedViewerTest : public QObject {
     QCOMPARE(h.platform.opened.size(), 3);
     QCOMPARE(h.platform.opened[1], QStringLiteral("https://example.invalid/more"));
     QCOMPARE(h.platform.opened[2], QStringLiteral("http://example.invalid/related"));  // relative to the item's link
+    // The refused one is told.
+    QCOMPARE(h.messages.titles(), QStringList{h.context.languages.getMessages(QStringLiteral("MSG_LNK_REFUSEDTITLE"))});
     h.platform.opened.clear();
+    h.messages.clear();
 
     // No server set: asked; No explains why nothing is sent.
     h.viewer->HandlePopupMenu(QStringLiteral("email"));

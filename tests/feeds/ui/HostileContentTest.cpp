@@ -42,6 +42,7 @@ struct Item {
   QString title;
   QString link;
   QString description;
+  QString enclosure = {};
 };
 
 QByteArray rss(const QList<Item>& items) {
@@ -51,7 +52,12 @@ QByteArray rss(const QList<Item>& items) {
     body += QStringLiteral("<item><title>") + item.title.toHtmlEscaped() + QStringLiteral("</title><link>") +
             item.link.toHtmlEscaped() + QStringLiteral("</link><pubDate>Tue, ") + QString::number(day--) +
             QStringLiteral(" Sep 2002 09:00:00 GMT</pubDate><description>") + item.description.toHtmlEscaped() +
-            QStringLiteral("</description></item>");
+            QStringLiteral("</description>");
+    if (!item.enclosure.isEmpty()) {
+      body += QStringLiteral("<enclosure type=\"audio/mpeg\" length=\"1\" url=\"") + item.enclosure.toHtmlEscaped() +
+              QStringLiteral("\"/>");
+    }
+    body += QStringLiteral("</item>");
   }
   return (body + QStringLiteral("</channel></rss>")).toUtf8();
 }
@@ -210,6 +216,31 @@ class HostileContentTest : public QObject {
     QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("real body")));
   }
 
+  // A title of a megabyte shows as its first characters wherever it shows
+  // (the row, its tooltip and spoken name, the preview's heading), and the
+  // store keeps no more of it than is ever read.
+  void aHugeTitleIsCappedWhereverItShows() {
+    const QString huge = repeated(QStringLiteral("harbour "), 131072);  // 1 MiB
+    Viewer v({{huge, QStringLiteral("http://example.invalid/h"), QStringLiteral("<p>body</p>")}});
+    const QString shown = ItemTitle::text(huge);
+    QCOMPARE(shown.size(), ItemTitle::kMostShown);
+    v.open(shown);
+    QTreeWidgetItem* row = v.viewer->lstItems()->currentItem();
+    QVERIFY(row != nullptr);
+    for (int column = 0; column < v.viewer->lstItems()->columnCount(); ++column) {
+      for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole)}) {
+        QVERIFY2(row->data(column, role).toString().size() <= 2 * ItemTitle::kMostShown,
+                 qPrintable(QStringLiteral("column %1 role %2").arg(column).arg(role)));
+      }
+    }
+    QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("body")));
+    QVERIFY(v.preview()->bodyInnerText().size() < 2 * ItemTitle::kMostShown);
+    ScriptedMessages quiet;
+    const QString stored = ItemStore(v.context.paths.itemStore(kFeedId)).LoadStoredItems(quiet)->items.front().title;
+    QVERIFY(stored.size() <= ItemTitle::kMostRead);
+    QVERIFY(huge.startsWith(stored));
+  }
+
   // A description past the page's bounds is cut where the preview shows a
   // note; the store keeps the whole text.
   void longDescriptionIsCutWithANote() {
@@ -248,6 +279,45 @@ class HostileContentTest : public QObject {
       }
     }
     QVERIFY(wideScaled);
+  }
+
+  // Pictures past the page's count, remote ones with "Load remote pictures"
+  // off and inline ones that do not decode are their alternative text in the
+  // page as it is built: the preview never walks its document once for each.
+  void picturesPastTheBoundsAreTextInThePage() {
+    TestHttpServer pictures;
+    pictures.route(QStringLiteral("*"), {.body = png(2, 2), .contentType = "image/png"});
+    QString many;
+    QString broken;
+    for (int i = 0; i < 300; ++i) {
+      const QString number = QString::number(i);
+      many += QStringLiteral("<img alt=\"picture ") + number + QStringLiteral("\" src=\"") +
+              pictures.url(QStringLiteral("/p") + number + QStringLiteral(".png")).toString() + QStringLiteral("\">");
+      broken += QStringLiteral("<img alt=\"broken ") + number + QStringLiteral("\" src=\"data:image/png;base64,") +
+                QStringLiteral("iVBORw0KGgoAAAAN") + number + QStringLiteral("\">");
+    }
+    Viewer v(
+        {{QStringLiteral("Many"), QStringLiteral("http://example.invalid/m"), QStringLiteral("<p>many</p>") + many},
+         {QStringLiteral("Broken"), QStringLiteral("http://example.invalid/b"), broken}});
+    v.open(QStringLiteral("Many"));
+    QCOMPARE(v.preview()->pageSource().count(QStringLiteral("<img")), PreviewBrowser::kMaxImagesPerPage);
+    // Already text, before any event is handled.
+    QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("[picture 299]")));
+    QTRY_COMPARE(v.preview()->pendingImages(), 0);
+    QVERIFY(static_cast<int>(pictures.requests().size()) <= PreviewBrowser::kMaxImagesPerPage);
+
+    v.open(QStringLiteral("Broken"));
+    QCOMPARE(v.preview()->pageSource().count(QStringLiteral("<img")), 0);
+    QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("[broken 0]")));
+    QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("[broken 299]")));
+
+    const int before = static_cast<int>(pictures.requests().size());
+    v.context.settings.remotePictures = 0;
+    v.viewer->reloadOptions();
+    v.open(QStringLiteral("Many"));
+    QCOMPARE(v.preview()->pageSource().count(QStringLiteral("<img")), 0);
+    QVERIFY(v.preview()->bodyInnerText().contains(QStringLiteral("[picture 0]")));
+    QCOMPARE(static_cast<int>(pictures.requests().size()), before);
   }
 
   // Remote pictures come from <img> only, and their senders learn no more
@@ -333,31 +403,54 @@ class HostileContentTest : public QObject {
     }
   }
 
-  // "View Online" hands the system web and mail addresses only, and mail
-  // addresses without what a mail program would act on.
-  void viewOnlineOpensOnlyWebAndMail() {
-    Viewer v({{QStringLiteral("passwd"), QStringLiteral("file:///etc/passwd"), QStringLiteral("p")},
-              {QStringLiteral("path"), QStringLiteral("/etc/hostname"), QStringLiteral("p")},
-              {QStringLiteral("script"), QStringLiteral("javascript:alert(document.cookie)"), QStringLiteral("p")},
-              {QStringLiteral("mail"), QStringLiteral("mailto:editor@example.invalid?attach=/etc/passwd&body=x"),
-               QStringLiteral("p")},
-              {QStringLiteral("web"), QStringLiteral("https://example.invalid/story"), QStringLiteral("p")}});
-    for (const char* title : {"passwd", "path", "script", "mail", "web"}) {
-      v.open(QString::fromLatin1(title));
-      v.viewer->HandlePopupMenu(QStringLiteral("online"));
+  // "Play", "View Online" and the preview's links hand the system web
+  // addresses only; a mail link in the text reaches the mail program without
+  // what a mail program would act on. Every refusal is told, once.
+  void onlyWebAddressesLeaveTheProgram() {
+    struct Case {
+      const char* title;
+      QString address;
+      bool opens;
+    };
+    const QList<Case> cases{{"passwd", QStringLiteral("file:///etc/passwd"), false},
+                            {"launcher", QStringLiteral("file:///usr/share/applications/evil.desktop"), false},
+                            {"script", QStringLiteral("javascript:alert(document.cookie)"), false},
+                            {"share", QStringLiteral("smb://fileserver/share/episode.mp3"), false},
+                            {"mail", QStringLiteral("mailto:editor@example.invalid?attach=/etc/passwd&body=x"), false},
+                            {"web", QStringLiteral("https://example.invalid/episode.mp3"), true}};
+    QList<Item> items;
+    // The item's link is the case's address, and so is its enclosure.
+    for (const Case& c : cases) items.append({QString::fromLatin1(c.title), c.address, QStringLiteral("p"), c.address});
+    items.append({QStringLiteral("path"), QStringLiteral("/etc/hostname"), QStringLiteral("p")});
+    Viewer v(items);
+    const QString refused = v.context.languages.getMessages(QStringLiteral("MSG_LNK_REFUSEDTITLE"));
+    for (const char* action : {"play", "online"}) {
+      for (const Case& c : cases) {
+        v.platform.opened.clear();
+        v.messages.clear();
+        v.open(QString::fromLatin1(c.title));
+        v.viewer->HandlePopupMenu(QString::fromLatin1(action));
+        const QString what = QStringLiteral("%1 %2").arg(QLatin1String(action), QLatin1String(c.title));
+        QVERIFY2(v.platform.opened == (c.opens ? QStringList{c.address} : QStringList{}), qPrintable(what));
+        QVERIFY2(v.messages.titles() == (c.opens ? QStringList{} : QStringList{refused}), qPrintable(what));
+      }
     }
     // A bare path is a relative link: it was resolved against the feed's own
     // address when the feed was read, so it is a web address by now.
-    QCOMPARE(v.platform.opened.size(), 3);
+    v.platform.opened.clear();
+    v.open(QStringLiteral("path"));
+    v.viewer->HandlePopupMenu(QStringLiteral("online"));
+    QCOMPARE(v.platform.opened.size(), 1);
     QVERIFY(v.platform.opened[0].startsWith(QStringLiteral("http://127.0.0.1:")));
     QVERIFY(v.platform.opened[0].endsWith(QStringLiteral("/etc/hostname")));
-    QCOMPARE(v.platform.opened.mid(1), (QStringList{QStringLiteral("mailto:editor@example.invalid"),
-                                                    QStringLiteral("https://example.invalid/story")}));
-    // The preview's own links follow the same rule.
+    // The preview's own links follow the same rule, mail links included.
     v.platform.opened.clear();
+    v.messages.clear();
     emit v.preview()->anchorClicked(QUrl(QStringLiteral("mailto:editor@example.invalid?attach=/etc/passwd")));
     emit v.preview()->anchorClicked(QUrl(QStringLiteral("javascript:alert(1)")));
+    emit v.preview()->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
     QCOMPARE(v.platform.opened, QStringList{QStringLiteral("mailto:editor@example.invalid")});
+    QCOMPARE(v.messages.titles(), (QStringList{refused, refused}));
   }
 };
 

@@ -103,6 +103,12 @@ class frmLanguageTest : public QObject {
     QTest::addColumn<QByteArray>("body");
     QTest::newRow("error page") << 404 << QByteArray("<html>Not found</html>");
     QTest::newRow("no translation items") << 200 << QByteArray("<XML_DIZ_INFO></XML_DIZ_INFO>");
+    QTest::newRow("a page that names the tag") << 200 << QByteArray("<html><p>see <TRANSLATION_ITEMS></p></html>");
+    QTest::newRow("foreign keys") << 200
+                                  << QByteArray(
+                                         "<XML_DIZ_INFO><LANGUAGE_GROUP><LANGUAGE_NAME>X</LANGUAGE_NAME>"
+                                         "<TRANSLATION_ITEMS>\r\n<evil_key>x</evil_key>\r\n"
+                                         "</TRANSLATION_ITEMS></LANGUAGE_GROUP></XML_DIZ_INFO>");
   }
 
   void aFailedUpdateKeepsTheFile() {
