@@ -106,13 +106,15 @@ TEST(HostileCli, AddFeedCleansAName) {
   TestHttpServer server;
   home.write(QStringLiteral("feeds.fdb"), "<categories/>");
   server.route(QStringLiteral("/feed.xml"), {.body = titledRss("Harbour\x1b[31m News&#27;")});
+  // A second address: the same one would be refused as subscribed already.
+  server.route(QStringLiteral("/mine.xml"), {.body = titledRss("Mine")});
   const QStringList base = {QStringLiteral("--home"), home.path()};
   CliRun run = runCli(base + QStringList{QStringLiteral("add-feed"), server.url(QStringLiteral("/feed.xml")).toString(),
                                          QStringLiteral("--category"), QStringLiteral("News")});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_TRUE(home.read(QStringLiteral("feeds.fdb")).contains("name=\"Harbour[31m News\""))
       << home.read(QStringLiteral("feeds.fdb")).toStdString();
-  run = runCli(base + QStringList{QStringLiteral("add-feed"), server.url(QStringLiteral("/feed.xml")).toString(),
+  run = runCli(base + QStringList{QStringLiteral("add-feed"), server.url(QStringLiteral("/mine.xml")).toString(),
                                   QStringLiteral("--category"), QStringLiteral("News"), QStringLiteral("--name"),
                                   QStringLiteral("Mine\x1b[2J\u202e")});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
