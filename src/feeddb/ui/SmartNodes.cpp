@@ -56,8 +56,11 @@ int unreadOf(const std::vector<SmartCount>& entries) {
 }  // namespace
 
 void SmartNodes::show(CategoryTreeWidget& tree, const SmartCounts& counts, const clsLanguages& languages) {
+  const bool firstTime = !tree.findKey(kSmartKey);
   QTreeWidgetItem* smart = topNode(tree, kSmartKey, caption(languages, "MSG_IDX_SMART", "Smart Feeds"));
   showChildren(smart, kSmartKey + QLatin1Char(':'), counts.smartFeeds, tree);
+  // Open at first, as the feeds are; what the user folds stays folded.
+  if (firstTime) smart->setExpanded(true);
   // A smart feed may count the same item as another: the node shows no sum.
   CategoryTreeWidget::setCount(smart, 0, false);
   QTreeWidgetItem* labels = tree.findKey(kLabelsKey);
@@ -65,8 +68,10 @@ void SmartNodes::show(CategoryTreeWidget& tree, const SmartCounts& counts, const
     delete labels;
     return;
   }
+  const bool labelsFirstTime = labels == nullptr;
   labels = topNode(tree, kLabelsKey, caption(languages, "MSG_IDX_LABELS", "Labels"));
   showChildren(labels, kLabelsKey + QLatin1Char(':'), counts.labels, tree);
+  if (labelsFirstTime) labels->setExpanded(true);
   const int unread = unreadOf(counts.labels);
   CategoryTreeWidget::setCount(labels, 0, unread > 0);
 }
