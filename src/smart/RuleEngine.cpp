@@ -56,8 +56,4 @@ RuleHook RuleEngine::forFeed(std::shared_ptr<const RuleEngine> engine, const Que
   return [engine, feed](const FeedItem& item) { return engine->decide(item, feed); };
 }
 
-int RuleEngine::announced(const MergeResult& merge, bool feedAnnounced) {
-  return AnnouncedItems(merge.decisions, merge.added, feedAnnounced);
-}
-
 }  // namespace tidewell

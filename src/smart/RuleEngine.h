@@ -31,12 +31,6 @@ class RuleEngine {
   // engine lives as long as the longest check that holds it. None without rules.
   static RuleHook forFeed(std::shared_ptr<const RuleEngine> engine, const QueryFeed& feed);
 
-  // How many of a merge's new items to announce: without rules all of them
-  // when the feed is announced; with rules those a rule told to notify, and
-  // when the feed is announced the others that no rule silenced, hid or
-  // marked read.
-  static int announced(const MergeResult& merge, bool feedAnnounced);
-
  private:
   struct Compiled {
     QueryMatcher matcher;

@@ -92,8 +92,8 @@ TEST(RuleEngine, RulesApplyInListOrderAndNeverHideAStarredItem) {
 TEST(RuleEngine, AnnouncementsFollowTheDecisions) {
   MergeResult plain;
   plain.added = 3;
-  EXPECT_EQ(RuleEngine::announced(plain, true), 3);
-  EXPECT_EQ(RuleEngine::announced(plain, false), 0);
+  EXPECT_EQ(AnnouncedItems(plain.decisions, plain.added, true), 3);
+  EXPECT_EQ(AnnouncedItems(plain.decisions, plain.added, false), 0);
   MergeResult ruled;
   ruled.added = 5;
   ruled.decisions.resize(5);
@@ -102,8 +102,8 @@ TEST(RuleEngine, AnnouncementsFollowTheDecisions) {
   ruled.decisions[2].notify = RuleDecision::Notify::Never;   // silenced
   ruled.decisions[3].notify = RuleDecision::Notify::Always;  // always, also unannounced
   ruled.decisions[3].marks.read = true;
-  EXPECT_EQ(RuleEngine::announced(ruled, true), 2);
-  EXPECT_EQ(RuleEngine::announced(ruled, false), 1);
+  EXPECT_EQ(AnnouncedItems(ruled.decisions, ruled.added, true), 2);
+  EXPECT_EQ(AnnouncedItems(ruled.decisions, ruled.added, false), 1);
 }
 
 class RulesAtMerge : public ::testing::Test {
@@ -224,7 +224,7 @@ TEST(RulesInACheck, TheCheckHandsEveryNewItemToTheRules) {
   EXPECT_EQ(result.merge.addedItems[1].title, QStringLiteral("Fog warning"));
   EXPECT_EQ(summary(result.merge.decisions[1]), "read starred shown [Weather] never");
   EXPECT_EQ(summary(result.merge.decisions[0]), "unread - shown [] default");
-  EXPECT_EQ(RuleEngine::announced(result.merge, true), 1);
+  EXPECT_EQ(AnnouncedItems(result.merge.decisions, result.merge.added, true), 1);
   const QByteArray stored = home.read(QStringLiteral("Data/gazette.fdb"));
   EXPECT_TRUE(stored.contains("status=\"1\" starred=\"1\"")) << stored.toStdString();
   EXPECT_TRUE(stored.contains("<author>Ann Lee</author><labels><label>Weather</label></labels>"))
