@@ -14,10 +14,8 @@
 #include "smart/RuleList.h"
 #include "smart/SmartFeedList.h"
 #include "smart/ui/frmSmartFeed.h"
-#include "support/ScriptedMessages.h"
-#include "support/TempHome.h"
 #include "support/TestHttpServer.h"
-#include "support/ui/FakePlatform.h"
+#include "support/ui/MainWindowHarness.h"
 #include "support/ui/ViewerLoad.h"
 
 #include <QAction>
@@ -29,8 +27,6 @@
 #include <memory>
 
 using namespace tidewell;
-using tidewell::test::ScriptedMessages;
-using tidewell::test::TempHome;
 using tidewell::test::TestHttpServer;
 
 namespace {
@@ -51,35 +47,21 @@ FeedItem item(const QString& title, int day) {
   return it;
 }
 
-// The desktop program over two feeds, a smart feed "Foggy" (fog) and the rules given.
-struct Harness {
+// The desktop program over two feeds, a smart feed "Foggy" (fog) and what a
+// test puts in the folder before start().
+struct Harness : test::MainWindowHarness {
   explicit Harness(const QString& radioUrl = QStringLiteral("http://127.0.0.1:1/radio.xml"))
-      : context(home.paths(), home.userStore(), messages) {
-    context.userStore.setUserValue("Settings", "Language", "English");
-    context.userStore.setUserValue("Settings", "showHelp", "0");
-    context.settings.SetConfirmClose(false);
-    home.write(QStringLiteral("feeds.fdb"),
-               "<categories><category name=\"News\"><feed name=\"Coastal Gazette\" type=\"0\" id=\"" +
-                   kGazette.toUtf8() +
-                   "\">http://127.0.0.1:1/gazette.xml</feed></category><category name=\"Audio\"><feed name=\"Radio\" "
-                   "type=\"0\" id=\"" +
-                   kRadio.toUtf8() + "\">" + radioUrl.toUtf8() + "</feed></category></categories>");
+      : MainWindowHarness({{QStringLiteral("News"), QStringLiteral("Coastal Gazette"), kGazette,
+                            QStringLiteral("http://127.0.0.1:1/gazette.xml")},
+                           {QStringLiteral("Audio"), QStringLiteral("Radio"), kRadio, radioUrl}}) {
     ItemStore(home.paths().itemStore(kGazette))
         .MergeNewItems({item(QStringLiteral("Fog at dawn"), 4), item(QStringLiteral("Harbour works"), 3),
                         item(QStringLiteral("Fog lifts"), 2)});
     home.write(SmartFeedList::fileName(), "<smartfeeds><smart name=\"Foggy\">fog</smart></smartfeeds>");
   }
-  void start() {
-    window = std::make_unique<frmMain>(context, platform);
-    window->resize(1000, 650);
-    window->Form_Load();
-    window->show();
-    if (!QTest::qWaitFor([this] { return !window->reading()->counts().building(); })) {
-      qFatal("the item index was never built");
-    }
-  }
-  CategoryTreeWidget* tree() const { return window->tvCategories(); }
-  QTreeWidgetItem* node(const QString& parentKey, const QString& name) const {
+  // The program starts again over what the folder holds now.
+  void start() { restart(); }
+  QTreeWidgetItem* child(const QString& parentKey, const QString& name) const {
     const QTreeWidgetItem* parent = tree()->findKey(parentKey);
     for (int i = 0; parent && i < parent->childCount(); ++i) {
       if (parent->child(i)->text(0) == name) return parent->child(i);
@@ -87,19 +69,13 @@ struct Harness {
     return nullptr;
   }
   QString shown(const QString& parentKey, const QString& name) const {
-    const QTreeWidgetItem* found = node(parentKey, name);
+    const QTreeWidgetItem* found = child(parentKey, name);
     return found ? CategoryTreeWidget::shownText(found) : QString();
   }
   QString shownFeed(const QString& feedId) const {
     const QTreeWidgetItem* found = tree()->findKey(feedId);
     return found ? CategoryTreeWidget::shownText(found) : QString();
   }
-
-  TempHome home;
-  ScriptedMessages messages;
-  AppContext context;
-  tidewell::test::FakePlatform platform;
-  std::unique_ptr<frmMain> window;
 };
 
 }  // namespace
@@ -130,7 +106,7 @@ class SmartTreeTest : public QObject {
 
     // Enter on it lists what its query means.
     h.tree()->setFocus();
-    h.tree()->setCurrentItem(h.node(SmartNodes::kSmartKey, QStringLiteral("Foggy")));
+    h.tree()->setCurrentItem(h.child(SmartNodes::kSmartKey, QStringLiteral("Foggy")));
     QTest::keyClick(h.tree(), Qt::Key_Return);
     frmSearch* search = h.window->reading()->searchWindow();
     QVERIFY(search);
@@ -155,8 +131,8 @@ class SmartTreeTest : public QObject {
     QVERIFY(h.home.read(SmartFeedList::fileName()).contains("Foggy"));
     h.messages.answerYesNo(true);
     h.window->smart().deleteSmartFeed(QStringLiteral("Foggy"));
-    QTRY_VERIFY(!h.node(SmartNodes::kSmartKey, QStringLiteral("Foggy")));
-    QVERIFY(h.node(SmartNodes::kSmartKey, QStringLiteral("Works")));
+    QTRY_VERIFY(!h.child(SmartNodes::kSmartKey, QStringLiteral("Foggy")));
+    QVERIFY(h.child(SmartNodes::kSmartKey, QStringLiteral("Works")));
   }
 
   // L in the list (or Labels... in the item menu) names the item's labels;
@@ -191,16 +167,16 @@ class SmartTreeTest : public QObject {
     QTest::keyClick(list, Qt::Key_L);
     QCOMPARE(offered, QString());
     QTRY_COMPARE(h.shown(SmartNodes::kLabelsKey, QStringLiteral("Port")), QStringLiteral("Port"));  // read by now
-    QVERIFY(h.node(SmartNodes::kLabelsKey, QStringLiteral("weather")));
+    QVERIFY(h.child(SmartNodes::kLabelsKey, QStringLiteral("weather")));
     QTRY_VERIFY(h.home.read(QStringLiteral("Data/") + kGazette + QStringLiteral(".fdb")).contains("weather"));
 
     // The item menu's entry offers what the item has; taking one off is kept too.
     h.window->reading()->menus().mnuFeedItemLabels->trigger();
     QCOMPARE(offered, QStringLiteral("Port, weather"));
-    QTRY_VERIFY(!h.node(SmartNodes::kLabelsKey, QStringLiteral("weather")));
+    QTRY_VERIFY(!h.child(SmartNodes::kLabelsKey, QStringLiteral("weather")));
 
     h.tree()->setFocus();
-    h.tree()->setCurrentItem(h.node(SmartNodes::kLabelsKey, QStringLiteral("Port")));
+    h.tree()->setCurrentItem(h.child(SmartNodes::kLabelsKey, QStringLiteral("Port")));
     QTest::keyClick(h.tree(), Qt::Key_Return);
     frmSearch* search = h.window->reading()->searchWindow();
     QVERIFY(search);
