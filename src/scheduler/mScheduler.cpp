@@ -262,6 +262,16 @@ void mScheduler::finishRun() {
   emit finished();
 }
 
+void mScheduler::stop() {
+  state_.Running = false;
+  if (!active_) return;
+  for (size_t i = static_cast<size_t>(current_) + 1; i < checks_.size(); ++i) {
+    Check& check = checks_[i];
+    if (check.ticket != 0) queue().drop(check.ticket);
+    check.ticket = 0;
+  }
+}
+
 void mScheduler::abortAll() {
   // Feeds after a stop are not checked; one being stored finishes its write.
   for (Check& check : checks_) {

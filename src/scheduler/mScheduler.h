@@ -82,6 +82,10 @@ class mScheduler : public QObject {
   bool RunScheduledCheck(const QList<ScheduleEntry>& entries);
 
   bool isActive() const { return active_; }
+  // Ends the run before its next feed: the feed whose turn it is finishes,
+  // and no later one is downloaded or stored from now on. Clearing Running
+  // alone would let the downloads already under way store their items.
+  void stop();
 
   // What the current (or last) run came to: its feeds, those whose turn
   // came, those that failed, and whether it was stopped before its end.

@@ -297,7 +297,7 @@ void ReadingController::updateSelectedCategory() {
 void ReadingController::stopUpdate() {
   // The run stops before its next feed; the one being stored finishes.
   if (!updating_) return;
-  context_.scheduler.Running = false;
+  window_.scheduler().stop();
   progress_->stopButton()->setEnabled(false);
 }
 

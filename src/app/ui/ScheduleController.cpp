@@ -70,7 +70,7 @@ void ScheduleController::scheduleEnded() {
 
 void ScheduleController::stop() {
   stopped_ = true;
-  context_.scheduler.Running = false;
+  scheduler_.stop();
   running_ = false;
   timer_.setEnabled(false);
 }
