@@ -575,7 +575,7 @@ std::vector<ItemHit> ItemIndex::hits(const QString& where, const QVariantList& v
   // item. CROSS JOIN keeps that order: left to choose, SQLite may walk the
   // items and ask the full-text table about each one, a hundred times slower.
   QString sql =
-      QStringLiteral("SELECT i.feed, i.item_id, i.occurrence, i.title, i.datekey, i.unread, i.starred ") +
+      QStringLiteral("SELECT i.feed, i.item_id, i.occurrence, i.title, i.datekey, i.unread, i.starred, i.labels ") +
       (fromText ? QStringLiteral("FROM items_text CROSS JOIN items i ON i.rowid = items_text.rowid WHERE i.hidden = 0")
                 : QStringLiteral("FROM items i WHERE i.hidden = 0"));
   sql += where + QStringLiteral(" ORDER BY i.datekey DESC, i.seq DESC");
@@ -585,7 +585,8 @@ std::vector<ItemHit> ItemIndex::hits(const QString& where, const QVariantList& v
   while (q->next()) {
     const qint64 key = q->value(4).toLongLong();
     hits.push_back({q->value(0).toString(), q->value(1).toString(), q->value(2).toInt(), q->value(3).toString(),
-                    key > 0 ? QString::number(key) : QString(), q->value(5).toBool(), q->value(6).toBool()});
+                    key > 0 ? QString::number(key) : QString(), q->value(5).toBool(), q->value(6).toBool(),
+                    q->value(7).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)});
   }
   return hits;
 }

@@ -63,6 +63,7 @@ struct ItemHit {
   QString dateKey;  // "" for an item without a usable date
   bool unread = false;
   bool starred = false;
+  QStringList labels;
 };
 
 // A derived index of every item store, kept in SQLite beside them

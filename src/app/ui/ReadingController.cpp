@@ -76,9 +76,21 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
   }
 
   connect(&window_.opml(), &OpmlTransfer::feedsAdded, this, &ReadingController::checkNewFeeds);
-  connect(tree, &CategoryTreeWidget::starredNodeOpened, this, [this] { openSearch(true); });
+  // Smart feeds, labels and the starred items are read in a tab of their own, as a feed is.
+  connect(tree, &CategoryTreeWidget::starredNodeOpened, this, [this] {
+    QString caption = context_.languages.getMessages(QStringLiteral("MSG_IDX_STARRED"));
+    if (caption.isEmpty()) caption = QStringLiteral("Starred");
+    window_.OpenQueryWindow(caption, QStringLiteral("is:starred"));
+  });
   connect(tree, &CategoryTreeWidget::queryNodeOpened, this,
-          [this](const QString&, const QString& query) { openSearch(false)->showQuery(query); });
+          [this](const QString& name, const QString& query) { window_.OpenQueryWindow(name, query); });
+  // A query's tab in the background follows what changed elsewhere; the one
+  // being read keeps its rows (an item read there stays listed) until the
+  // user comes back to it.
+  connect(window_.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    auto* viewer = sub ? qobject_cast<frmViewFeed*>(sub->widget()) : nullptr;
+    if (viewer && viewer->showsQuery() && !viewer->isLoading()) viewer->reading().reloadStored();
+  });
   connect(tree, &CategoryTreeWidget::deleteRequested, this, [this, tree](QTreeWidgetItem* item) {
     tree->setCurrentItem(item);
     if (CategoryTreeWidget::isFeed(item)) {
@@ -88,6 +100,9 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
     }
   });
   connect(counts_, &TreeCounts::countsShown, this, [this] {
+    for (frmViewFeed* viewer : window_.viewers()) {
+      if (viewer->showsQuery() && viewer != window_.activeViewer()) viewer->reading().reloadStored();
+    }
     if (!search_) return;
     if (search_->chkStarred()->isChecked() && search_->txtSearch()->text().isEmpty()) {
       search_->runSearch();
@@ -102,7 +117,7 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
   connect(menus_.mnuFeedsUpdateAll, &QAction::triggered, this, &ReadingController::updateAll);
   connect(menus_.mnuCatUpdate, &QAction::triggered, this, &ReadingController::updateSelectedCategory);
   connect(menus_.mnuFeedsStopUpdate, &QAction::triggered, this, &ReadingController::stopUpdate);
-  connect(menus_.mnuFeedsSearch, &QAction::triggered, this, [this] { openSearch(false); });
+  connect(menus_.mnuFeedsSearch, &QAction::triggered, this, [this] { openSearch(); });
   // Tab goes round inside an open feed's tab: this key is the way between
   // the tree and the feed that works from anywhere in the window.
   connect(menus_.mnuFeedsNextPane, &QAction::triggered, this, [this] {
@@ -154,7 +169,7 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
   // An open window shows what a check stored at once, scheduled or not.
   connect(&window_.scheduler(), &mScheduler::itemsStored, this, [this](const QString& feedId) {
     for (frmViewFeed* viewer : window_.viewers()) {
-      if (viewer->FeedID() == feedId) viewer->reading().reloadStored();
+      if (viewer->FeedID() == feedId || viewer->showsQuery()) viewer->reading().reloadStored();
     }
   });
   connect(&window_.scheduler(), &mScheduler::finished, this, [this] {
@@ -374,7 +389,7 @@ void ReadingController::nextUnreadAfter(const QString& feedId) {
   showStatus(context_.languages.getMessages(QStringLiteral("MSG_IDX_NOUNREAD")));
 }
 
-frmSearch* ReadingController::openSearch(bool starred) {
+frmSearch* ReadingController::openSearch() {
   const bool created = !search_;
   if (created) {
     CategoryTreeWidget* tree = window_.tvCategories();
@@ -390,7 +405,6 @@ frmSearch* ReadingController::openSearch(bool starred) {
     search_->placeOver(window_);
   }
   counts_->refresh();  // the search sees what the stores hold now
-  if (starred) search_->showStarred();
   search_->show();
   // Once more now that its frame is known.
   if (created) search_->placeOver(window_);

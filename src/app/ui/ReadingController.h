@@ -60,7 +60,7 @@ class ReadingController : public QObject {
   void updateSelectedCategory();
   void stopUpdate();
   void nextUnreadAfter(const QString& feedId);
-  frmSearch* openSearch(bool starred);
+  frmSearch* openSearch();
   void openItem(const QString& feedId, const ItemRef& item);
 
   // The window's size and the open tabs, at start and at the end.

@@ -27,6 +27,7 @@
 #include "feeddb/ui/CategoryTreeWidget.h"
 #include "feeddb/ui/frmOptionBar.h"
 #include "feeds/ui/LinkOpener.h"
+#include "feeds/ui/ViewerReading.h"
 #include "feeds/ui/frmViewFeed.h"
 #include "l10n/ui/QtLanguage.h"
 #include "l10n/ui/WindowLocalizer.h"
@@ -318,6 +319,34 @@ void frmMain::OpenFeedWindow(const QString& caption, const QString& id, const QS
     }
     return;
   }
+  frmViewFeed* viewer = newViewer(feed);
+  viewer->setCheckForNewItems(checkForNewItems);
+  addViewer(viewer, type);
+}
+
+void frmMain::OpenQueryWindow(const QString& caption, const QString& query) {
+  FeedRecord feed;
+  // Its own address, so that opening it again finds its tab.
+  feed.id = QStringLiteral("query:") + query;
+  feed.url = feed.id;
+  feed.name = caption;
+  if (IsFeedOpen(feed.url, true)) {
+    if (frmViewFeed* viewer = activeViewer()) viewer->reading().reloadStored();
+    return;
+  }
+  frmViewFeed* viewer = newViewer(feed);
+  viewer->setQuery(query);
+  addViewer(viewer, FeedType::RSS);
+}
+
+QString frmMain::feedName(const QString& feedId) const {
+  const QTreeWidgetItem* node = tvCategories()->findKey(feedId);
+  return node ? node->text(0) : feedId;
+}
+
+std::vector<QueryFeed> frmMain::queryFeeds() const { return tvCategories()->queryFeeds(); }
+
+frmViewFeed* frmMain::newViewer(const FeedRecord& feed) {
   auto* viewer = new frmViewFeed(context_, platform_, *this, feed);
   // Where the link under the pointer leads, as a browser shows it.
   connect(viewer, &frmViewFeed::linkHovered, this, [this](const QString& address) {
@@ -327,7 +356,10 @@ void frmMain::OpenFeedWindow(const QString& caption, const QString& id, const QS
       statusBar()->showMessage(address);
     }
   });
-  viewer->setCheckForNewItems(checkForNewItems);
+  return viewer;
+}
+
+void frmMain::addViewer(frmViewFeed* viewer, FeedType type) {
   if (reading_) reading_->viewerOpened(*viewer);
   tabs_->add(viewer, type);
   refreshTabs();

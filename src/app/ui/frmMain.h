@@ -18,6 +18,8 @@ class QTreeWidgetItem;
 
 namespace tidewell {
 
+struct FeedRecord;
+
 struct AppContext;
 struct MainMenus;
 class CategoryTreeWidget;
@@ -93,6 +95,12 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
   void deleteSelectedItem() override;
   void editSelectedLabels() override;
   QString listCommandFor(const QKeySequence& key) const override;
+  QString feedName(const QString& feedId) const override;
+  std::vector<QueryFeed> queryFeeds() const override;
+
+  // A tab listing what a query means over every feed (a smart feed, a
+  // label, the starred items); the query's tab again when it is open.
+  void OpenQueryWindow(const QString& caption, const QString& query);
 
   // Parts, for the dialogs and the tests.
   MainMenus& menus() { return *menus_; }
@@ -182,6 +190,8 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
   QMenu* createPopupMenu() override { return nullptr; }
 
  private:
+  frmViewFeed* newViewer(const FeedRecord& feed);
+  void addViewer(frmViewFeed* viewer, FeedType type);
   void buildStatusBar();
   void rebuildWindowsMenu();
   void setOptionBarShown(bool shown);

@@ -112,18 +112,6 @@ void frmSearch::placeOver(const QWidget& window) {
   move(outer.topLeft());
 }
 
-void frmSearch::showStarred() {
-  words_->clear();
-  starred_->setChecked(true);
-  runSearch();
-}
-
-void frmSearch::showQuery(const QString& query) {
-  starred_->setChecked(false);
-  words_->setText(query);
-  runSearch();
-}
-
 void frmSearch::runSearch() {
   settle_.stop();
   const QueryParse parsed = QueryParser::parse(words_->text());

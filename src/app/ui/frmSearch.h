@@ -20,8 +20,7 @@ namespace tidewell {
 struct AppContext;
 
 // The search over every stored item (Ctrl+F) in the search language, and
-// with "Starred only" and no query the list of starred items (the tree's
-// Starred node). Lists feed, title and date, newest first; Enter or a
+// with "Starred only" and no query the list of starred items. Lists feed, title and date, newest first; Enter or a
 // double-click opens the item in its feed's viewer. A text that is not a
 // query keeps the last results and says what is wrong and where.
 class frmSearch : public QWidget {
@@ -41,9 +40,6 @@ class frmSearch : public QWidget {
   // The subscribed feeds with their names and categories, for feed: and category:.
   void setFeeds(std::function<std::vector<QueryFeed>()> feeds) { feeds_ = std::move(feeds); }
 
-  void showStarred();
-  // What a query means (a smart feed's, a label's), as if typed.
-  void showQuery(const QString& query);
   // Centres the window over another one, wholly inside that one's screen
   // (never under a panel or the tray), as small as it must be to fit.
   void placeOver(const QWidget& window);

@@ -3,6 +3,7 @@
 #include "core/Utilities.h"
 #include "feeds/FeedDates.h"
 #include "feeds/FeedItem.h"
+#include "feeds/ItemIndex.h"
 #include "feeds/ItemStore.h"
 #include "feeds/ItemTitle.h"
 #include "feeds/ui/frmViewFeed.h"
@@ -93,9 +94,35 @@ ItemRow* ItemRow::fromNew(const FeedItem& item, int occurrence, const QString& n
   return row;
 }
 
+ItemRow* ItemRow::fromHit(const ItemHit& hit, const QString& noDate) {
+  auto* row = new ItemRow;
+  row->setText(frmViewFeed::ColTitle, hit.title);
+  // The index keeps the date as its key: year, month, day and time in digits.
+  const QString& key = hit.dateKey;
+  const int month = key.size() == 14 ? key.mid(4, 2).toInt() : 0;
+  if (month >= 1 && month <= 12) {
+    FeedItem date;
+    date.day = key.mid(6, 2);
+    date.month = QLocale(QLocale::English).monthName(month, QLocale::ShortFormat);
+    date.year = key.left(4);
+    const QString time =
+        longTime(key.mid(8, 2) + QLatin1Char(':') + key.mid(10, 2) + QLatin1Char(':') + key.mid(12, 2));
+    row->setText(frmViewFeed::ColPublished, time.isEmpty() ? noDate : shownDate(date, time));
+  } else {
+    row->setText(frmViewFeed::ColPublished, noDate);
+  }
+  row->setText(frmViewFeed::ColDateSort, key.isEmpty() ? QStringLiteral("0") : key);
+  row->setData(frmViewFeed::ColTitle, frmViewFeed::IdRole, hit.itemId);
+  row->setData(frmViewFeed::ColTitle, frmViewFeed::OccurrenceRole, hit.occurrence);
+  row->setData(frmViewFeed::ColTitle, frmViewFeed::StarRole, hit.starred);
+  row->setData(frmViewFeed::ColTitle, frmViewFeed::LabelsRole, hit.labels);
+  row->setData(frmViewFeed::ColTitle, frmViewFeed::FeedRole, hit.feedId);
+  return row;
+}
+
 bool ItemRow::operator<(const QTreeWidgetItem& other) const {
   const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-  if (column != frmViewFeed::ColTitle) return text(column) < other.text(column);
+  if (column != frmViewFeed::ColTitle && column != frmViewFeed::ColFeed) return text(column) < other.text(column);
   // Titles in the language's order ("Äpfel" beside "Apfel", not after "Z")
   // and natural order for numbers: "report 2" before "report 29". The
   // collator is made again only when the language's locale changes.

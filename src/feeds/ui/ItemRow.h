@@ -5,6 +5,7 @@
 namespace tidewell {
 
 struct FeedItem;
+struct ItemHit;
 struct StoredItem;
 
 // One row of a viewer's item list: title, date as shown, date key, and the
@@ -18,6 +19,9 @@ class ItemRow : public QTreeWidgetItem {
   // An item a check added, at this position among the stored items with its
   // id; noDate is shown for an item without a usable date.
   static ItemRow* fromNew(const FeedItem& item, int occurrence, const QString& noDate);
+  // An item the index found for a query, in its own feed (FeedRole); its link
+  // and enclosure are learnt when it is shown.
+  static ItemRow* fromHit(const ItemHit& hit, const QString& noDate);
 
   bool operator<(const QTreeWidgetItem& other) const override;
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "query/QueryItem.h"
+
 #include <QKeySequence>
 #include <QString>
+
+#include <vector>
 
 class QPoint;
 
@@ -30,6 +34,10 @@ class ViewerHost {
   virtual void deleteSelectedItem() {}
   // L in the list: the selected item's labels, to change.
   virtual void editSelectedLabels() {}
+  // A feed's name as the tree shows it (a smart feed's rows name their feed).
+  virtual QString feedName(const QString& feedId) const { return feedId; }
+  // The subscribed feeds with their names and categories, for feed: and category:.
+  virtual std::vector<QueryFeed> queryFeeds() const { return {}; }
   // The item list's own command a key stands for: "next" (next unread),
   // "star", "unread", "labels" or "delete"; "" for none. A host whose user chooses
   // the keys answers with them; others with the keys the program ships.

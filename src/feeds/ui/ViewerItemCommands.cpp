@@ -68,7 +68,9 @@ void ViewerItemCommands::deleteSelected() {
   if (!row) return;
   const ItemRef ref{row->data(frmViewFeed::ColTitle, frmViewFeed::IdRole).toString(),
                     row->data(frmViewFeed::ColTitle, frmViewFeed::OccurrenceRole).toInt()};
-  if (!ItemStore(viewer_.itemStorePath()).ItemOperation(ref, QStringLiteral("del"), true, context_.messages)) return;
+  const QString feed = viewer_.feedOf(row);
+  const QString rowFeed = row->data(frmViewFeed::ColTitle, frmViewFeed::FeedRole).toString();
+  if (!ItemStore(viewer_.storePathOf(row)).ItemOperation(ref, QStringLiteral("del"), true, context_.messages)) return;
   {
     // The row that becomes current is not shown: the preview goes blank.
     const QSignalBlocker quiet(viewer_.list_);
@@ -77,7 +79,10 @@ void ViewerItemCommands::deleteSelected() {
   // The items after it with the same id moved up one place in the store.
   for (int i = 0; i < viewer_.list_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* other = viewer_.list_->topLevelItem(i);
-    if (other->data(frmViewFeed::ColTitle, frmViewFeed::IdRole).toString() != ref.id) continue;
+    if (other->data(frmViewFeed::ColTitle, frmViewFeed::IdRole).toString() != ref.id ||
+        other->data(frmViewFeed::ColTitle, frmViewFeed::FeedRole).toString() != rowFeed) {
+      continue;
+    }
     const int occurrence = other->data(frmViewFeed::ColTitle, frmViewFeed::OccurrenceRole).toInt();
     if (occurrence > ref.occurrence) other->setData(frmViewFeed::ColTitle, frmViewFeed::OccurrenceRole, occurrence - 1);
   }
@@ -85,7 +90,7 @@ void ViewerItemCommands::deleteSelected() {
   viewer_.preview_->Navigate(QStringLiteral("about:blank"));
   // The keyboard stays on the list, at the row that took the deleted one's place.
   if (viewer_.isVisible()) viewer_.list_->setFocus();
-  emit viewer_.itemsChanged(viewer_.feedId_);
+  emit viewer_.itemsChanged(feed);
 }
 
 void ViewerItemCommands::exportPreview(bool html) {
@@ -110,8 +115,9 @@ void ViewerItemCommands::exportPreview(bool html) {
   // Built again from the item as the command line builds it: a document of
   // its own, sanitised and escaped; the text has no placeholder for pictures.
   const QString note = context_.languages.getMessages(QStringLiteral("MSG_SEC_CUT"));
-  QString text = html ? ItemExport::Html(shown, context_.identity.programName, note, viewer_.remotePictures())
-                      : ItemExport::Text(shown, note);
+  QString text =
+      html ? ItemExport::Html(shown, context_.identity.programName, note, viewer_.remotePictures(viewer_.selectedRow()))
+           : ItemExport::Text(shown, note);
   if (!html) text.remove(QChar(0xFFFC));
   if (!util::WriteTextFile(target, text)) {
     reportRuntimeError(context_.messages, QStringLiteral("HandlePopupMenu"), 3,
@@ -142,7 +148,10 @@ void ViewerItemCommands::sendSelectedByEmail() {
                                   QStringLiteral("Error!"), MessageIcon::Exclamation);
     return;
   }
-  host_.sendItemByEmail(viewer_.feedCaption_, ItemTitle::text(viewer_.currentItem_.title),
+  // Where the rows come from many feeds, the mail names the item's own.
+  const QTreeWidgetItem* row = viewer_.selectedRow();
+  const QString channel = viewer_.showsQuery() && row ? row->text(frmViewFeed::ColFeed) : viewer_.feedCaption_;
+  host_.sendItemByEmail(channel, ItemTitle::text(viewer_.currentItem_.title),
                         viewer_.currentItem_.media.isEmpty() ? viewer_.currentItem_.link : viewer_.currentItem_.media,
                         viewer_.currentItem_.body());
 }

@@ -23,16 +23,24 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tidewell {
 
 namespace {
 
-QString refKey(const QString& id, int occurrence) { return id + QLatin1Char('#') + QString::number(occurrence); }
+QString refKey(const QString& feed, const QString& id, int occurrence) {
+  return feed + QLatin1Char('/') + id + QLatin1Char('#') + QString::number(occurrence);
+}
 
 ItemRef refOf(const QTreeWidgetItem* row) {
   return {row->data(frmViewFeed::ColTitle, frmViewFeed::IdRole).toString(),
           row->data(frmViewFeed::ColTitle, frmViewFeed::OccurrenceRole).toInt()};
+}
+
+// A row's feed where the rows come from many feeds; "" in a feed's own window.
+QString feedRoleOf(const QTreeWidgetItem* row) {
+  return row->data(frmViewFeed::ColTitle, frmViewFeed::FeedRole).toString();
 }
 
 bool isUnread(const QTreeWidgetItem* row) { return row->data(frmViewFeed::ColTitle, frmViewFeed::UnreadRole).toBool(); }
@@ -105,7 +113,7 @@ void ViewerReading::afterLoad() {
   }
 }
 
-void ViewerReading::changed() { emit viewer_.itemsChanged(viewer_.FeedID()); }
+void ViewerReading::changed(const QString& feedId) { emit viewer_.itemsChanged(feedId); }
 
 void ViewerReading::followSelection(QTreeWidgetItem* current) {
   if (!current) return;
@@ -120,17 +128,17 @@ bool ViewerReading::consumeFollowed(const QTreeWidgetItem* row) {
   return was;
 }
 
-void ViewerReading::writeLater(std::function<bool(const ItemStore&, UserMessages&)> change,
+void ViewerReading::writeLater(const QString& feedId, std::function<bool(const ItemStore&, UserMessages&)> change,
                                std::function<void()> undo) {
-  const ItemStore store(viewer_.itemStorePath());
+  const ItemStore store(context_.paths.itemStore(feedId));
   auto told = std::make_shared<DeferredMessages>();
   auto written = std::make_shared<bool>(false);
   context_.checks.runOnStore(
       store.path(), this, [store, change = std::move(change), told, written] { *written = change(store, *told); },
-      [this, told, written, undo = std::move(undo)] {
+      [this, feedId, told, written, undo = std::move(undo)] {
         told->replayTo(context_.messages);
         if (!*written && undo) undo();
-        changed();
+        changed(feedId);
       });
 }
 
@@ -140,14 +148,16 @@ void ViewerReading::toggleStar(QTreeWidgetItem* row) {
   if (!row) return;
   const bool starred = !row->data(frmViewFeed::ColTitle, frmViewFeed::StarRole).toBool();
   const ItemRef ref = refOf(row);
+  const QString feed = feedRoleOf(row);
   row->setData(frmViewFeed::ColTitle, frmViewFeed::StarRole, starred);
   decorate(row);
   writeLater(
+      viewer_.feedOf(row),
       [ref, starred](const ItemStore& store, UserMessages& told) {
         return store.ItemOperation(ref, starred ? QStringLiteral("star") : QStringLiteral("unstar"), false, told);
       },
-      [this, ref, starred] {
-        if (QTreeWidgetItem* again = rowOf(ref)) {
+      [this, feed, ref, starred] {
+        if (QTreeWidgetItem* again = rowOf(feed, ref)) {
           again->setData(frmViewFeed::ColTitle, frmViewFeed::StarRole, !starred);
           decorate(again);
         }
@@ -171,18 +181,46 @@ void ViewerReading::setLabels(QTreeWidgetItem* row, const QStringList& labels) {
   }
   if (change.addLabels.isEmpty() && change.removeLabels.isEmpty()) return;
   row->setData(frmViewFeed::ColTitle, frmViewFeed::LabelsRole, labels);
-  writeLater([change](const ItemStore& store,
-                      UserMessages&) { return StoreEdits(store.path()).apply({change}).fault == StoreFault::None; },
-             [this, ref = change.item, before] {
-               if (QTreeWidgetItem* again = rowOf(ref))
-                 again->setData(frmViewFeed::ColTitle, frmViewFeed::LabelsRole, before);
-             });
+  writeLater(
+      viewer_.feedOf(row),
+      [change](const ItemStore& store, UserMessages&) {
+        return StoreEdits(store.path()).apply({change}).fault == StoreFault::None;
+      },
+      [this, feed = feedRoleOf(row), ref = change.item, before] {
+        if (QTreeWidgetItem* again = rowOf(feed, ref))
+          again->setData(frmViewFeed::ColTitle, frmViewFeed::LabelsRole, before);
+      });
 }
 
 void ViewerReading::markAllRead() {
+  if (viewer_.showsQuery()) return markListedRead();
   showAllRead();
-  writeLater([](const ItemStore& store, UserMessages&) { return store.SetAllStatus(true) >= 0; },
-             [this] { reloadStored(); });
+  writeLater(
+      viewer_.FeedID(), [](const ItemStore& store, UserMessages&) { return store.SetAllStatus(true) >= 0; },
+      [this] { reloadStored(); });
+}
+
+void ViewerReading::markListedRead() {
+  // Only what the query lists, each feed's items in one save of its store.
+  QTreeWidget* list = viewer_.lstItems();
+  QHash<QString, std::vector<ItemChange>> byFeed;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    if (!isUnread(row)) continue;
+    ItemChange change;
+    change.item = refOf(row);
+    change.read = true;
+    byFeed[viewer_.feedOf(row)].push_back(change);
+    viewer_.setRowRead(row, true);
+  }
+  for (auto feed = byFeed.cbegin(); feed != byFeed.cend(); ++feed) {
+    writeLater(
+        feed.key(),
+        [changes = feed.value()](const ItemStore& store, UserMessages&) {
+          return StoreEdits(store.path()).apply(changes).fault == StoreFault::None;
+        },
+        [this] { reloadStored(); });
+  }
 }
 
 void ViewerReading::showAllRead() {
@@ -195,18 +233,22 @@ void ViewerReading::markSelectedUnread() {
   if (!row) return;
   const ItemRef ref = refOf(row);
   viewer_.setRowRead(row, false);
-  writeLater([ref](const ItemStore& store,
-                   UserMessages& told) { return store.ItemOperation(ref, QStringLiteral("unread"), false, told); },
-             [this, ref] {
-               if (QTreeWidgetItem* again = rowOf(ref)) viewer_.setRowRead(again, true);
-             });
+  writeLater(
+      viewer_.feedOf(row),
+      [ref](const ItemStore& store, UserMessages& told) {
+        return store.ItemOperation(ref, QStringLiteral("unread"), false, told);
+      },
+      [this, feed = feedRoleOf(row), ref] {
+        if (QTreeWidgetItem* again = rowOf(feed, ref)) viewer_.setRowRead(again, true);
+      });
 }
 
-QTreeWidgetItem* ViewerReading::rowOf(const ItemRef& ref) const {
+QTreeWidgetItem* ViewerReading::rowOf(const QString& feed, const ItemRef& ref) const {
   QTreeWidget* list = viewer_.lstItems();
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    const ItemRef other = refOf(list->topLevelItem(i));
-    if (other.id == ref.id && other.occurrence == ref.occurrence) return list->topLevelItem(i);
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    const ItemRef other = refOf(row);
+    if (other.id == ref.id && other.occurrence == ref.occurrence && feedRoleOf(row) == feed) return row;
   }
   return nullptr;
 }
@@ -237,7 +279,8 @@ bool ViewerReading::selectNextUnread(bool acrossFeeds) {
     viewer_.lstItems()->scrollToItem(first);
     return true;
   }
-  if (acrossFeeds) host_.nextUnreadAfter(viewer_.FeedID());
+  // A query's rows already come from every feed.
+  if (acrossFeeds && !viewer_.showsQuery()) host_.nextUnreadAfter(viewer_.FeedID());
   return false;
 }
 
@@ -270,17 +313,12 @@ void ViewerReading::reloadStored() {
   }
   QTreeWidgetItem* selected = viewer_.selectedRow();
   const std::optional<ItemRef> keep = selected ? std::optional<ItemRef>(refOf(selected)) : std::nullopt;
+  const QString keepFeed = selected ? feedRoleOf(selected) : QString();
   QTreeWidget* list = viewer_.lstItems();
   const QSignalBlocker quiet(list);
   viewer_.LoadStoredItems();
   if (!keep) return;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    const ItemRef ref = refOf(list->topLevelItem(i));
-    if (ref.id == keep->id && ref.occurrence == keep->occurrence) {
-      list->setCurrentItem(list->topLevelItem(i));
-      break;
-    }
-  }
+  if (QTreeWidgetItem* again = rowOf(keepFeed, *keep)) list->setCurrentItem(again);
 }
 
 void ViewerReading::setSort(int column, Qt::SortOrder order) {
@@ -314,18 +352,24 @@ void ViewerReading::applyFilter() {
     for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setHidden(false);
     return;
   }
-  context_.itemIndex.refresh(viewer_.FeedID());
   QueryScope scope;
-  scope.feedId = viewer_.FeedID();
-  scope.feeds = {{viewer_.FeedID(), viewer_.FeedCaption(), {}}};
+  if (viewer_.showsQuery()) {
+    // The rows come from many feeds: each keeps its own in the key.
+    scope.feeds = host_.queryFeeds();
+  } else {
+    context_.itemIndex.refresh(viewer_.FeedID());
+    scope.feedId = viewer_.FeedID();
+    scope.feeds = {{viewer_.FeedID(), viewer_.FeedCaption(), {}}};
+  }
+  const bool keyedByFeed = viewer_.showsQuery();
   QSet<QString> matching;
   for (const ItemHit& hit : context_.itemIndex.find(parsed.query.typing(), scope)) {
-    matching.insert(refKey(hit.itemId, hit.occurrence));
+    matching.insert(refKey(keyedByFeed ? hit.feedId : QString(), hit.itemId, hit.occurrence));
   }
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     QTreeWidgetItem* row = list->topLevelItem(i);
     const ItemRef ref = refOf(row);
-    row->setHidden(!matching.contains(refKey(ref.id, ref.occurrence)));
+    row->setHidden(!matching.contains(refKey(feedRoleOf(row), ref.id, ref.occurrence)));
   }
 }
 

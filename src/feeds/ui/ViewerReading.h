@@ -82,11 +82,15 @@ class ViewerReading : public QObject {
 
  private:
   void followSelection(QTreeWidgetItem* current);
-  void changed();
-  // Writes a change to the feed's store through the check queue; undo
+  void changed(const QString& feedId);
+  // Writes a change to a feed's store through the check queue; undo
   // follows when the store refused it.
-  void writeLater(std::function<bool(const ItemStore&, UserMessages&)> change, std::function<void()> undo);
-  QTreeWidgetItem* rowOf(const ItemRef& ref) const;
+  void writeLater(const QString& feedId, std::function<bool(const ItemStore&, UserMessages&)> change,
+                  std::function<void()> undo);
+  // Mark all read where the rows come from many feeds: the listed rows only.
+  void markListedRead();
+  // The row of an item; feed is the row's FeedRole ("" in a feed's own window).
+  QTreeWidgetItem* rowOf(const QString& feed, const ItemRef& ref) const;
   QTreeWidgetItem* nextUnreadFrom(QTreeWidgetItem* start, bool includeStart) const;
 
   frmViewFeed& viewer_;

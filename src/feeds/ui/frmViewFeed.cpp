@@ -7,6 +7,7 @@
 #include "feeds/FeedFetch.h"
 #include "feeds/FeedOptions.h"
 #include "feeds/FeedParser.h"
+#include "feeds/ItemIndex.h"
 #include "feeds/ItemTitle.h"
 #include "feeds/ViewerCheck.h"
 #include "feeds/ui/ItemRow.h"
@@ -17,6 +18,7 @@
 #include "feeds/ui/ViewerItemCommands.h"
 #include "feeds/ui/ViewerReading.h"
 #include "l10n/ui/WindowLocalizer.h"
+#include "query/QueryParser.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -51,9 +53,9 @@ frmViewFeed::frmViewFeed(AppContext& context, Platform& platform, ViewerHost& ho
 
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("lstItems"));
-  list_->setColumnCount(4);
-  list_->setHeaderLabels(
-      {QStringLiteral("Title"), QStringLiteral("Published On"), QStringLiteral("date_sort"), QString()});
+  list_->setColumnCount(5);
+  list_->setHeaderLabels({QStringLiteral("Title"), QStringLiteral("Published On"), QStringLiteral("date_sort"),
+                          QString(), QStringLiteral("Feed")});
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setAlternatingRowColors(true);
@@ -61,6 +63,7 @@ frmViewFeed::frmViewFeed(AppContext& context, Platform& platform, ViewerHost& ho
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setIconSize(QSize(16, 16));
   list_->setColumnHidden(ColDateSort, true);
+  list_->setColumnHidden(ColFeed, true);
   list_->header()->setSectionsClickable(true);
   list_->header()->setSortIndicatorShown(true);
   list_->header()->setStretchLastSection(false);
@@ -145,6 +148,25 @@ void frmViewFeed::retranslate() {
 
 QString frmViewFeed::itemStorePath() const { return context_.paths.itemStore(feedId_); }
 
+QString frmViewFeed::feedOf(const QTreeWidgetItem* row) const {
+  const QString own = row ? row->data(ColTitle, FeedRole).toString() : QString();
+  return own.isEmpty() ? feedId_ : own;
+}
+
+QString frmViewFeed::storePathOf(const QTreeWidgetItem* row) const { return context_.paths.itemStore(feedOf(row)); }
+
+void frmViewFeed::setQuery(const QString& query) {
+  query_ = query;
+  checkForNewItems_ = false;
+  list_->setColumnHidden(ColFeed, query_.isEmpty());
+  if (!query_.isEmpty()) {
+    // The feed goes between the title and the date, as wide as a name needs.
+    list_->header()->moveSection(list_->header()->visualIndex(ColFeed), ColPublished);
+    list_->header()->setSectionResizeMode(ColFeed, QHeaderView::Interactive);
+    list_->header()->resizeSection(ColFeed, 160);
+  }
+}
+
 void frmViewFeed::setFeed(const FeedRecord& feed) {
   feedId_ = feed.id;
   feedUrl_ = feed.url;
@@ -203,7 +225,7 @@ void frmViewFeed::LoadFeedData(bool loadStored) {
     if (!self) return;
     LoadStoredItems();
   }
-  if (!checkForNewItems_) return endLoad(feedCaption_);
+  if (!checkForNewItems_ || showsQuery()) return endLoad(feedCaption_);
 
   if (check_ == nullptr) {
     const auto connected = [this] { return platform_.isConnected(); };
@@ -259,6 +281,7 @@ void frmViewFeed::reloadOptions() {
 }
 
 void frmViewFeed::LoadStoredItems() {
+  if (showsQuery()) return LoadQueryItems();
   stillExecuting_ = true;
   reloadOptions();
   list_->clear();
@@ -290,6 +313,36 @@ void frmViewFeed::LoadStoredItems() {
   applySort();
   if (list_->topLevelItemCount() > 0) list_->scrollToItem(list_->topLevelItem(0));
   stillExecuting_ = false;
+  reading_->afterLoad();
+}
+
+void frmViewFeed::LoadQueryItems() {
+  list_->clear();
+  idCounts_.clear();
+  const QueryParse parsed = QueryParser::parse(query_);
+  if (!parsed.ok()) {
+    // A smart feed saved by an older or a hand-edited file: say what is wrong with it.
+    context_.messages.showMessage(
+        parsed.error->message([this](const QString& key) { return context_.languages.getMessages(key); }), feedCaption_,
+        MessageIcon::Exclamation);
+    return;
+  }
+  QueryScope scope;
+  scope.feeds = host_.queryFeeds();
+  QHash<QString, QString> names;
+  QList<QTreeWidgetItem*> rows;
+  for (const ItemHit& hit : context_.itemIndex.find(parsed.query, scope)) {
+    ItemRow* row = ItemRow::fromHit(hit, text("MSG_WND_NODATE"));
+    auto name = names.find(hit.feedId);
+    if (name == names.end()) name = names.insert(hit.feedId, ItemTitle::plain(host_.feedName(hit.feedId)));
+    row->setText(ColFeed, *name);
+    setRowRead(row, !hit.unread);
+    reading_->decorate(row);
+    rows.append(row);
+  }
+  list_->addTopLevelItems(rows);
+  applySort();
+  if (list_->topLevelItemCount() > 0) list_->scrollToItem(list_->topLevelItem(0));
   reading_->afterLoad();
 }
 
@@ -331,12 +384,12 @@ void frmViewFeed::AddNewItemsToList(const MergeResult& merged) {
 
 void frmViewFeed::applySort() {
   list_->sortItems(sortColumn_, sortOrder_);
-  list_->header()->setSortIndicator(sortColumn_ == ColTitle ? ColTitle : ColPublished, sortOrder_);
+  list_->header()->setSortIndicator(sortColumn_ == ColDateSort ? ColPublished : sortColumn_, sortOrder_);
 }
 
 void frmViewFeed::sortByHeader(int column) {
-  if (column == ColTitle) {
-    sortColumn_ = ColTitle;
+  if (column == ColTitle || column == ColFeed) {
+    sortColumn_ = column;
   } else if (column == ColPublished) {
     sortColumn_ = ColDateSort;
   }
@@ -358,7 +411,7 @@ void frmViewFeed::describeRow(QTreeWidgetItem* row) const {
   const QString date = row->text(ColPublished).isEmpty() ? text("MSG_WND_NODATE") : row->text(ColPublished);
   QStringList words{text(row->data(ColTitle, UnreadRole).toBool() ? "MSG_ACC_UNREAD" : "MSG_ACC_READ")};
   if (starred) words << text("MSG_ACC_STARRED").toLower();
-  words << feedCaption_ << date;
+  words << (showsQuery() ? row->text(ColFeed) : feedCaption_) << date;
   row->setData(ColTitle, Qt::AccessibleDescriptionRole, words.join(QStringLiteral(", ")));
   row->setData(ColPublished, Qt::AccessibleTextRole, date);
   row->setData(ColStar, Qt::AccessibleTextRole, text(starred ? "MSG_ACC_STARRED" : "MSG_ACC_NOTSTARRED"));
@@ -408,7 +461,7 @@ std::optional<QString> frmViewFeed::pageOfRow(QTreeWidgetItem* row, FeedItem& in
     return std::nullopt;
   }
   const ItemRef ref{row->data(ColTitle, IdRole).toString(), row->data(ColTitle, OccurrenceRole).toInt()};
-  if (!ItemStore(itemStorePath()).ItemOperation(ref, QStringLiteral("getinfo"), false, context_.messages, &info)) {
+  if (!ItemStore(storePathOf(row)).ItemOperation(ref, QStringLiteral("getinfo"), false, context_.messages, &info)) {
     context_.messages.showMessage(
         QStringLiteral("Application failed to access details for selected Feed Item. Either item is deleted or Feed "
                        "Data file is not accessible to application."),
@@ -422,12 +475,16 @@ std::optional<QString> frmViewFeed::pageOfRow(QTreeWidgetItem* row, FeedItem& in
   localized.replace(QStringLiteral(">Shown by "), QLatin1Char('>') + text("MSG_WND_SHOWNBY"));
   return PreviewPage::fill(localized, info, context_.identity.programName,
                            context_.languages.getMessages(QStringLiteral("MSG_SEC_CUT")),
-                           colours ? *colours : PageColours(), remotePictures());
+                           colours ? *colours : PageColours(), remotePictures(row));
 }
 
-bool frmViewFeed::remotePictures() const {
-  // The feed's own choice, else the application's.
-  return ownPictures_.value_or(context_.settings.remotePictures != 0);
+bool frmViewFeed::remotePictures(const QTreeWidgetItem* row) const {
+  // The feed's own choice, else the application's. A row of another feed
+  // than the window's asks its own feed.
+  const std::optional<bool> own = row && !row->data(ColTitle, FeedRole).toString().isEmpty()
+                                      ? FeedOptions(storePathOf(row)).remotePictures()
+                                      : ownPictures_;
+  return own.value_or(context_.settings.remotePictures != 0);
 }
 
 void frmViewFeed::ShowItemPreview() {
@@ -440,22 +497,25 @@ void frmViewFeed::ShowItemPreview() {
   const std::optional<QString> page = pageOfRow(row, info, &colours);
   if (!page) return;
   currentItem_ = info;
+  // A query's rows learn their link and enclosure from their store.
+  row->setData(ColTitle, TagRole, info.link);
+  row->setData(ColTitle, MediaRole, info.media);
   setRowRead(row, true);
   const QString pageFile = context_.paths.previewTmp();
   if (!util::WriteTextFile(pageFile, *page, &context_.messages)) return;
   preview_->setLinkBase(QUrl(info.link));
-  preview_->setRemotePictures(remotePictures());
+  preview_->setRemotePictures(remotePictures(row));
   preview_->Navigate2(pageFile);
   // The read mark is written beside the window, after every earlier change
   // of the store and before any later one.
   if (unread) {
-    const ItemStore store(itemStorePath());
+    const ItemStore store(storePathOf(row));
     auto told = std::make_shared<DeferredMessages>();
     context_.checks.runOnStore(
         store.path(), this, [store, ref, told] { store.ItemOperation(ref, QStringLiteral("read"), false, *told); },
-        [this, told] {
+        [this, told, feed = feedOf(row)] {
           told->replayTo(context_.messages);
-          emit itemsChanged(feedId_);
+          emit itemsChanged(feed);
         });
   }
 }

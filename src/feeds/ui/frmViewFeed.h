@@ -36,11 +36,13 @@ class frmViewFeed : public QWidget {
   Q_OBJECT
 
  public:
-  // Columns of lstItems; the third holds the date key the dates sort by.
-  enum Column { ColTitle = 0, ColPublished = 1, ColDateSort = 2, ColStar = 3 };
+  // Columns of lstItems; the third holds the date key the dates sort by; the
+  // feed's name is shown only where the rows come from many feeds.
+  enum Column { ColTitle = 0, ColPublished = 1, ColDateSort = 2, ColStar = 3, ColFeed = 4 };
   // Row data: the item's link (the row's tag), its stored id and its position
-  // among stored items with that id, and whether it is unread.
-  enum Role { TagRole = Qt::UserRole, IdRole, OccurrenceRole, UnreadRole, MediaRole, StarRole, LabelsRole };
+  // among stored items with that id, and whether it is unread; FeedRole names
+  // the row's feed where the rows come from many feeds.
+  enum Role { TagRole = Qt::UserRole, IdRole, OccurrenceRole, UnreadRole, MediaRole, StarRole, LabelsRole, FeedRole };
   static constexpr int kDelayMs = 400;
 
   frmViewFeed(AppContext& context, Platform& platform, ViewerHost& host, const FeedRecord& feed,
@@ -68,6 +70,16 @@ class frmViewFeed : public QWidget {
   // without a check). Returns without waiting for the server.
   void LoadFeedData(bool loadStored);
   bool isLoading() const { return loading_; }
+  // The window lists what a query of the search language means over every
+  // feed (a smart feed, a label, the starred items) instead of one feed's
+  // store; it never checks a feed, and each row reads and writes its own
+  // feed's store.
+  void setQuery(const QString& query);
+  const QString& query() const { return query_; }
+  bool showsQuery() const { return !query_.isEmpty(); }
+  // The feed a row's item belongs to, and that feed's store.
+  QString feedOf(const QTreeWidgetItem* row) const;
+  QString storePathOf(const QTreeWidgetItem* row) const;
   // "show", "del", "txt", "html", "email", "online", "play", "download";
   // anything else does nothing.
   void HandlePopupMenu(const QString& action);
@@ -119,6 +131,7 @@ class frmViewFeed : public QWidget {
   // The feed's caption with its " [new]" mark when the last check added items.
   QString plainCaption() const;
   void LoadStoredItems();
+  void LoadQueryItems();
   void onChecked(const FeedCheckResult& result);
   void endLoad(const QString& caption);
   void AddNewItemsToList(const MergeResult& merged);
@@ -134,7 +147,7 @@ class frmViewFeed : public QWidget {
   // window's colours (colours given).
   std::optional<QString> pageOfRow(QTreeWidgetItem* row, FeedItem& info, const PageColours* colours = nullptr);
   // Whether this feed's pictures come from the network ("Load remote pictures").
-  bool remotePictures() const;
+  bool remotePictures(const QTreeWidgetItem* row) const;
   void lstItems_Click();
   void keepSplitterInBand(int position);
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -159,6 +172,7 @@ class frmViewFeed : public QWidget {
   QString feedId_;
   QString feedUrl_;
   QString feedCaption_;
+  QString query_;
   qint16 feedType_ = 0;
   bool checkForNewItems_ = false;
   std::optional<bool> ownPictures_;  // the feed's own remote pictures choice

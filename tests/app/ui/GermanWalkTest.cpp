@@ -178,7 +178,7 @@ class GermanWalkTest : public QObject {
     QVERIFY2(h.window->statusPanel(2)->text().startsWith(german.dayName(QDate::currentDate().dayOfWeek())),
              qPrintable(h.window->statusPanel(2)->text()));
 
-    frmSearch* search = h.window->reading()->openSearch(false);
+    frmSearch* search = h.window->reading()->openSearch();
     // The index reads the stores written after the window started.
     QTRY_VERIFY_WITH_TIMEOUT(!h.window->reading()->counts().building(), 20000);
     search->txtSearch()->setText(QStringLiteral("hafen"));

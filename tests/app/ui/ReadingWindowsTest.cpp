@@ -420,18 +420,21 @@ class ReadingWindowsTest : public QObject {
     QTRY_COMPARE(h.shown(CategoryTreeWidget::kStarredKey), QStringLiteral("Starred (1)"));
     h.screenshot(h.window.get(), QStringLiteral("reading-starred-node.png"));
 
-    // The Starred node lists it; opening it there selects it in its feed.
+    // The Starred node lists it in a tab of its own, with its feed.
     h.tree()->setCurrentItem(h.tree()->findKey(CategoryTreeWidget::kStarredKey));
     h.tree()->setFocus();
     QTest::keyClick(h.tree(), Qt::Key_Return);
-    frmSearch* starred = h.window->reading()->searchWindow();
-    QVERIFY(starred && starred->isVisible());
-    QCOMPARE(starred->lstResults()->topLevelItemCount(), 1);
-    QCOMPARE(starred->lstResults()->topLevelItem(0)->text(1), QStringLiteral("Neap tides"));
-    QCOMPARE(starred->lstResults()->topLevelItem(0)->text(0), QStringLiteral("Tide Talk"));
-    h.screenshot(starred, QStringLiteral("reading-starred-list.png"));
+    frmViewFeed* starred = h.window->activeViewer();
+    QVERIFY(starred && starred->showsQuery());
+    starred->tmrDelay().stop();
+    QVERIFY(test::loadFeedAndWait(*starred, true));
+    QCOMPARE(starred->lstItems()->topLevelItemCount(), 1);
+    QCOMPARE(starred->lstItems()->topLevelItem(0)->text(frmViewFeed::ColTitle), QStringLiteral("Neap tides"));
+    QCOMPARE(starred->lstItems()->topLevelItem(0)->text(frmViewFeed::ColFeed), QStringLiteral("Tide Talk"));
+    h.screenshot(h.window.get(), QStringLiteral("reading-starred-list.png"));
 
-    // The key toggles it off again, and the list follows.
+    // Back in the feed's tab the key toggles it off again, and the starred tab follows.
+    QVERIFY(h.window->IsFeedOpen(viewer->FeedURL(), true));
     list->setFocus();
     {
       const QSignalBlocker quiet(list);
@@ -439,7 +442,7 @@ class ReadingWindowsTest : public QObject {
     }
     QTest::keyClick(list, Qt::Key_S);
     QTRY_VERIFY(!h.storeText(kTide).contains("starred"));
-    QTRY_COMPARE(starred->lstResults()->topLevelItemCount(), 0);
+    QTRY_COMPARE(starred->lstItems()->topLevelItemCount(), 0);
     QCOMPARE(h.shown(CategoryTreeWidget::kStarredKey), QStringLiteral("Starred"));
   }
 

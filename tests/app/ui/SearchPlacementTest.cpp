@@ -34,7 +34,7 @@ class SearchPlacementTest : public QObject {
         {"larger than the screen", QRect(available.topLeft(), available.size() + QSize(200, 200)), false}};
     for (const auto& c : cases) {
       h.window->setGeometry(c.main);
-      QPointer<frmSearch> search = h.window->reading()->openSearch(false);
+      QPointer<frmSearch> search = h.window->reading()->openSearch();
       QVERIFY(search);
       QVERIFY2(available.contains(search->frameGeometry()), c.where);
       if (c.centred) {
@@ -71,7 +71,7 @@ class SearchPlacementTest : public QObject {
     item.year = QStringLiteral("2026");
     item.time = QStringLiteral("07:30:00");
     ItemStore(h.context.paths.itemStore(id)).MergeNewItems({item});
-    frmSearch* search = h.window->reading()->openSearch(false);
+    frmSearch* search = h.window->reading()->openSearch();
     QTRY_VERIFY_WITH_TIMEOUT(!h.window->reading()->counts().building(), 20000);
     search->txtSearch()->setText(QStringLiteral("harbour"));
     search->runSearch();

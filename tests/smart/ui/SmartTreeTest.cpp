@@ -3,12 +3,12 @@
 #include "app/ui/ReadingController.h"
 #include "app/ui/SmartCommands.h"
 #include "app/ui/frmMain.h"
-#include "app/ui/frmSearch.h"
 #include "core/clsMD5.h"
 #include "feeddb/ui/CategoryTreeWidget.h"
 #include "feeddb/ui/SmartNodes.h"
 #include "feeddb/ui/TreeCounts.h"
 #include "feeds/ItemStore.h"
+#include "feeds/ui/PreviewBrowser.h"
 #include "feeds/ui/frmViewFeed.h"
 #include "scheduler/mScheduler.h"
 #include "smart/RuleList.h"
@@ -47,6 +47,13 @@ FeedItem item(const QString& title, int day) {
   return it;
 }
 
+// A list's texts in one column, top to bottom.
+QStringList columnTexts(const QTreeWidget* list, int column) {
+  QStringList texts;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(column);
+  return texts;
+}
+
 // The desktop program over two feeds, a smart feed "Foggy" (fog) and what a
 // test puts in the folder before start().
 struct Harness : test::MainWindowHarness {
@@ -72,6 +79,20 @@ struct Harness : test::MainWindowHarness {
     const QTreeWidgetItem* found = child(parentKey, name);
     return found ? CategoryTreeWidget::shownText(found) : QString();
   }
+  // Return on a node; the tab it opened, its rows listed.
+  frmViewFeed* openNode(QTreeWidgetItem* node) {
+    if (!node) return nullptr;
+    tree()->setFocus();
+    tree()->setCurrentItem(node);
+    QTest::keyClick(tree(), Qt::Key_Return);
+    frmViewFeed* viewer = window->activeViewer();
+    if (!viewer) return nullptr;
+    if (!viewer->lstItems()->topLevelItemCount()) {
+      viewer->tmrDelay().stop();
+      if (!test::loadFeedAndWait(*viewer, true)) return nullptr;
+    }
+    return viewer;
+  }
   QString shownFeed(const QString& feedId) const {
     const QTreeWidgetItem* found = tree()->findKey(feedId);
     return found ? CategoryTreeWidget::shownText(found) : QString();
@@ -84,7 +105,7 @@ class SmartTreeTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void aSmartFeedsCountFollowsReadingAndItOpensItsItems() {
+  void aSmartFeedsCountFollowsReading() {
     Harness h;
     h.start();
     QCOMPARE(h.tree()->findKey(SmartNodes::kSmartKey)->text(0), QStringLiteral("Smart Feeds"));
@@ -103,16 +124,6 @@ class SmartTreeTest : public QObject {
       }
     }
     QTRY_COMPARE(h.shown(SmartNodes::kSmartKey, QStringLiteral("Foggy")), QStringLiteral("Foggy (1)"));
-
-    // Enter on it lists what its query means.
-    h.tree()->setFocus();
-    h.tree()->setCurrentItem(h.child(SmartNodes::kSmartKey, QStringLiteral("Foggy")));
-    QTest::keyClick(h.tree(), Qt::Key_Return);
-    frmSearch* search = h.window->reading()->searchWindow();
-    QVERIFY(search);
-    QCOMPARE(search->txtSearch()->text(), QStringLiteral("fog"));
-    QTRY_COMPARE(search->lstResults()->topLevelItemCount(), 2);
-    search->close();
 
     // File -> New Smart Feed...: the new one shows with its count.
     h.platform.onModal = [](QDialog& dialog) {
@@ -133,6 +144,60 @@ class SmartTreeTest : public QObject {
     h.window->smart().deleteSmartFeed(QStringLiteral("Foggy"));
     QTRY_VERIFY(!h.child(SmartNodes::kSmartKey, QStringLiteral("Foggy")));
     QVERIFY(h.child(SmartNodes::kSmartKey, QStringLiteral("Works")));
+  }
+
+  // A smart feed is read in a tab of its own, as a feed is: its rows come
+  // from their feeds, and reading, starring, mark all read and export each
+  // act on the row's own feed.
+  void aSmartFeedIsReadInATabOfItsOwn() {
+    Harness h;
+    ItemStore(h.home.paths().itemStore(kRadio)).MergeNewItems({item(QStringLiteral("Fog horn concert"), 1)});
+    h.start();
+    QTRY_COMPARE(h.shown(SmartNodes::kSmartKey, QStringLiteral("Foggy")), QStringLiteral("Foggy (3)"));
+    frmViewFeed* smart = h.openNode(h.child(SmartNodes::kSmartKey, QStringLiteral("Foggy")));
+    QVERIFY(smart && smart->showsQuery());
+    QCOMPARE(smart->windowTitle(), QStringLiteral("Foggy"));
+    QTreeWidget* list = smart->lstItems();
+    QCOMPARE(
+        columnTexts(list, frmViewFeed::ColTitle),
+        (QStringList{QStringLiteral("Fog at dawn"), QStringLiteral("Fog lifts"), QStringLiteral("Fog horn concert")}));
+    QCOMPARE(
+        columnTexts(list, frmViewFeed::ColFeed),
+        (QStringList{QStringLiteral("Coastal Gazette"), QStringLiteral("Coastal Gazette"), QStringLiteral("Radio")}));
+    QVERIFY(!list->isColumnHidden(frmViewFeed::ColFeed));
+
+    // Reading a row marks it read in its own feed's store.
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(2));
+    QTRY_COMPARE(h.shown(SmartNodes::kSmartKey, QStringLiteral("Foggy")), QStringLiteral("Foggy (2)"));
+    QTRY_COMPARE(h.shownFeed(kRadio), QStringLiteral("Radio"));
+    QCOMPARE(h.shownFeed(kGazette), QStringLiteral("Coastal Gazette (3)"));
+    QVERIFY(!smart->ucPreview()->isBlank());
+    // The row the user reads stays listed while the tab is read.
+    QCOMPARE(list->topLevelItemCount(), 3);
+
+    // S stars the row's item in its feed; the Starred node counts it.
+    QTest::keyClick(list, Qt::Key_S);
+    QTRY_VERIFY(h.home.read(QStringLiteral("Data/") + kRadio + QStringLiteral(".fdb")).contains("starred=\"1\""));
+    QTRY_COMPARE(h.shownFeed(CategoryTreeWidget::kStarredKey), QStringLiteral("Starred (1)"));
+
+    // Export writes the selected row's item.
+    const QString exported = h.home.file(QStringLiteral("fog.txt"));
+    h.messages.answerSaveFile(exported);
+    smart->HandlePopupMenu(QStringLiteral("txt"));
+    QVERIFY(h.home.read(QStringLiteral("fog.txt")).contains("Fog horn concert"));
+
+    // Mark all read takes only what the query lists: Harbour works stays unread.
+    h.window->reading()->menus().mnuFeedItemMarkAllRead->trigger();
+    QTRY_COMPARE(h.shown(SmartNodes::kSmartKey, QStringLiteral("Foggy")), QStringLiteral("Foggy"));
+    QTRY_COMPARE(h.shownFeed(kGazette), QStringLiteral("Coastal Gazette (1)"));
+
+    // The Starred node opens a tab of the starred items the same way.
+    frmViewFeed* starred = h.openNode(h.tree()->findKey(CategoryTreeWidget::kStarredKey));
+    QVERIFY(starred && starred != smart);
+    QCOMPARE(columnTexts(starred->lstItems(), frmViewFeed::ColTitle), QStringList{QStringLiteral("Fog horn concert")});
+    // Opening the smart feed again finds its tab.
+    QCOMPARE(h.openNode(h.child(SmartNodes::kSmartKey, QStringLiteral("Foggy"))), smart);
   }
 
   // L in the list (or Labels... in the item menu) names the item's labels;
@@ -175,12 +240,10 @@ class SmartTreeTest : public QObject {
     QCOMPARE(offered, QStringLiteral("Port, weather"));
     QTRY_VERIFY(!h.child(SmartNodes::kLabelsKey, QStringLiteral("weather")));
 
-    h.tree()->setFocus();
-    h.tree()->setCurrentItem(h.child(SmartNodes::kLabelsKey, QStringLiteral("Port")));
-    QTest::keyClick(h.tree(), Qt::Key_Return);
-    frmSearch* search = h.window->reading()->searchWindow();
-    QVERIFY(search);
-    QTRY_COMPARE(search->lstResults()->topLevelItemCount(), 1);
+    // The label's node opens a tab of its items.
+    frmViewFeed* port = h.openNode(h.child(SmartNodes::kLabelsKey, QStringLiteral("Port")));
+    QVERIFY(port && port->showsQuery());
+    QCOMPARE(columnTexts(port->lstItems(), frmViewFeed::ColTitle), QStringList{QStringLiteral("Harbour works")});
   }
 
   // The rules meet the new items of a scheduled check before they are
