@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace tidewell {
 
 namespace {
@@ -116,7 +118,7 @@ frmRules::frmRules(AppContext& context, std::vector<QueryFeed> feeds, QWidget* p
   connect(lstRules_, &QTreeWidget::itemSelectionChanged, this, [this] {
     const bool selected = lstRules_->currentItem() != nullptr && lstRules_->currentItem()->isSelected();
     btnRemove_->setEnabled(selected);
-    btnApply_->setEnabled(selected);
+    btnApply_->setEnabled(selected && !applying_);
   });
   connect(btnAdd_, &QPushButton::clicked, this, &frmRules::btnAdd_Click);
   connect(btnRemove_, &QPushButton::clicked, this, &frmRules::btnRemove_Click);
@@ -215,18 +217,31 @@ void frmRules::btnRemove_Click() {
 void frmRules::btnApply_Click() {
   const int row = lstRules_->indexOfTopLevelItem(lstRules_->currentItem());
   if (row < 0 || row >= static_cast<int>(rules_.size())) return;
-  // The rule goes by the index: it must hold what the stores hold now.
+  // The rule goes by the index: it must hold what the stores hold now. Both
+  // reading every store and writing those the rule changes happen on the
+  // index's own thread; the window stays with the user meanwhile.
   QStringList ids;
   for (const QueryFeed& feed : feeds_) ids << feed.id;
-  context_.itemIndex.sync(ids);
-  const ExistingItems::Outcome outcome =
-      ExistingItems(context_.paths, context_.itemIndex, feeds_).apply(rules_[static_cast<size_t>(row)]);
-  context_.messages.showMessage(context_.languages.getMessages(QStringLiteral("MSG_RULE_APPLIED"))
-                                    .replace(QLatin1String("%1"), QString::number(outcome.matched))
-                                    .replace(QLatin1String("%2"), QString::number(outcome.changed)),
-                                context_.languages.getMessages(QStringLiteral("MSG_WND_DONE")),
-                                MessageIcon::Information);
-  emit itemsChanged();
+  applying_ = true;
+  btnApply_->setEnabled(false);
+  auto outcome = std::make_shared<ExistingItems::Outcome>();
+  ItemIndex& index = context_.itemIndex;
+  index.later(
+      [&index, paths = context_.paths, feeds = feeds_, rule = rules_[static_cast<size_t>(row)], ids, outcome] {
+        index.sync(ids);
+        *outcome = ExistingItems(paths, index, feeds).apply(rule);
+      },
+      this,
+      [this, outcome] {
+        applying_ = false;
+        btnApply_->setEnabled(lstRules_->currentItem() != nullptr && lstRules_->currentItem()->isSelected());
+        context_.messages.showMessage(context_.languages.getMessages(QStringLiteral("MSG_RULE_APPLIED"))
+                                          .replace(QLatin1String("%1"), QString::number(outcome->matched))
+                                          .replace(QLatin1String("%2"), QString::number(outcome->changed)),
+                                      context_.languages.getMessages(QStringLiteral("MSG_WND_DONE")),
+                                      MessageIcon::Information);
+        emit itemsChanged();
+      });
 }
 
 }  // namespace tidewell

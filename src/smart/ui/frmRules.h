@@ -76,6 +76,7 @@ class frmRules : public QDialog {
   QPushButton* btnRemove_;
   QPushButton* btnApply_;
   QPushButton* btnClose_;
+  bool applying_ = false;  // a rule is being applied to the stored items
 };
 
 }  // namespace tidewell

@@ -153,7 +153,10 @@ class SmartWindowsTest : public QObject {
     QVERIFY(dialog.btnApply()->isEnabled());
     QSignalSpy changed(&dialog, &frmRules::itemsChanged);
     dialog.btnApply()->click();
-    QCOMPARE(changed.count(), 1);
+    // The stores are read and written beside the window; the button waits for the answer.
+    QVERIFY(!dialog.btnApply()->isEnabled());
+    QVERIFY(changed.wait());
+    QVERIFY(dialog.btnApply()->isEnabled());
     QCOMPARE(h.messages.texts(), QStringList{QStringLiteral("1 items matched the rule, 1 of them changed.")});
     QCOMPARE(h.messages.titles(), QStringList{QStringLiteral("Done!")});
     QCOMPARE(h.context.itemIndex.counts(kGazette).unread, 1);
