@@ -320,6 +320,10 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_LNK_REFUSED"),
        QStringLiteral(
            "This address is not opened: only web addresses (http and https) are handed to other programs: %1")},
+      // The desktop had no program that opened an address or the help file.
+      {QStringLiteral("MSG_LNK_NOPROGRAM"),
+       QStringLiteral("No program opened %1. Choose a default web browser (or mail program) in the desktop's "
+                      "settings and try again.")},
       // Saving a podcast's enclosure: the box titles and texts.
       {QStringLiteral("MSG_ART_DOWNLOAD"), QStringLiteral("Download enclosure")},
       {QStringLiteral("MSG_ART_DOWNLOADING"), QStringLiteral("Downloading the enclosure ...")},

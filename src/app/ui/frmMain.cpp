@@ -417,7 +417,7 @@ void frmMain::openSelectedFeed(bool check) {
 
 void frmMain::openHelpFile() {
   const QString help = context_.paths.helpFile();
-  if (util::FileExists(help)) platform_.openFile(help);
+  if (util::FileExists(help)) LinkOpener(platform_, context_.messages, context_.languages).openFile(help);
 }
 
 // --- Commands ----------------------------------------------------------------

@@ -24,7 +24,7 @@ bool LinkOpener::open(const QUrl& url, LinkPolicy::Use use) const {
     refuse(url.toString());
     return false;
   }
-  return platform_.openUrl(allowed->toString(QUrl::FullyEncoded));
+  return hand(allowed->toString(QUrl::FullyEncoded));
 }
 
 bool LinkOpener::open(const QString& address, LinkPolicy::Use use) const {
@@ -33,13 +33,35 @@ bool LinkOpener::open(const QString& address, LinkPolicy::Use use) const {
     refuse(address);
     return false;
   }
-  return platform_.openUrl(allowed->toString(QUrl::FullyEncoded));
+  return hand(allowed->toString(QUrl::FullyEncoded));
+}
+
+bool LinkOpener::openFile(const QString& path) const {
+  if (platform_.openFile(path)) return true;
+  notOpened(path);
+  return false;
+}
+
+bool LinkOpener::hand(const QString& address) const {
+  if (platform_.openUrl(address)) return true;
+  // Without a browser nothing happens on the screen: say so.
+  notOpened(address);
+  return false;
+}
+
+QString LinkOpener::shown(const QString& address) {
+  QString text = ItemTitle::plain(address.left(kShownAddress));
+  if (address.size() > kShownAddress && !text.endsWith(QChar(0x2026))) text += QChar(0x2026);
+  return text;
 }
 
 void LinkOpener::refuse(const QString& address) const {
-  QString shown = ItemTitle::plain(address.left(kShownAddress));
-  if (address.size() > kShownAddress && !shown.endsWith(QChar(0x2026))) shown += QChar(0x2026);
-  messages_.showMessage(languages_.getMessages(QStringLiteral("MSG_LNK_REFUSED")).arg(shown),
+  messages_.showMessage(languages_.getMessages(QStringLiteral("MSG_LNK_REFUSED")).arg(shown(address)),
+                        languages_.getMessages(QStringLiteral("MSG_LNK_REFUSEDTITLE")), MessageIcon::Exclamation);
+}
+
+void LinkOpener::notOpened(const QString& address) const {
+  messages_.showMessage(languages_.getMessages(QStringLiteral("MSG_LNK_NOPROGRAM")).arg(shown(address)),
                         languages_.getMessages(QStringLiteral("MSG_LNK_REFUSEDTITLE")), MessageIcon::Exclamation);
 }
 

@@ -505,6 +505,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.window->optionBar()->groupHeader()->text(), QStringLiteral("Kategorien"));
   }
 
+  // A desktop without a browser or a help viewer: the user is told, once,
+  // what could not be opened.
+  void whatNoProgramOpensIsTold() {
+    Harness h;
+    h.load();
+    h.platform.openSucceeds = false;
+    h.messages.clear();
+    h.context.identity.website = "https://tidewell.example.org";
+    h.window->mnuHelpWebsite_Click();
+    h.window->menus().mnuHelpFile->trigger();
+    const QString told = h.context.languages.getMessages(QStringLiteral("MSG_LNK_NOPROGRAM"));
+    QCOMPARE(h.messages.texts(), (QStringList{told.arg(QStringLiteral("https://tidewell.example.org")),
+                                              told.arg(h.context.paths.helpFile())}));
+  }
+
   void websiteAndSplash() {
     Harness h;
     h.load();

@@ -466,6 +466,13 @@ class FeedViewerTest : public QObject {
     QCOMPARE(h.messages.titles(), QStringList{h.context.languages.getMessages(QStringLiteral("MSG_LNK_REFUSEDTITLE"))});
     h.platform.opened.clear();
     h.messages.clear();
+    // Without a browser the user hears why nothing happened.
+    h.platform.openSucceeds = false;
+    h.viewer->HandlePopupMenu(QStringLiteral("online"));
+    QCOMPARE(h.messages.texts(), QStringList{h.context.languages.getMessages(QStringLiteral("MSG_LNK_NOPROGRAM"))
+                                                 .arg(QStringLiteral("http://example.invalid/3"))});
+    h.platform.openSucceeds = true;
+    h.messages.clear();
 
     // No server set: asked; No explains why nothing is sent.
     h.viewer->HandlePopupMenu(QStringLiteral("email"));
