@@ -25,11 +25,11 @@ QAction* add(QMenu* menu, const char* name, const QString& caption, const QKeySe
 
 ReadingMenus::ReadingMenus(MainMenus& m) {
   m.mnuCat->addSeparator();
-  mnuCatMarkRead = add(m.mnuCat, "mnuCatMarkRead", QStringLiteral("Mark All as Read"));
-  mnuCatUpdate = add(m.mnuCat, "mnuCatUpdate", QStringLiteral("Update Category"));
+  mnuCatMarkRead = add(m.mnuCat, "mnuCatMarkRead", QStringLiteral("Mark Category as Read"));
+  mnuCatUpdate = add(m.mnuCat, "mnuCatUpdate", QStringLiteral("Check Category for New Items"));
 
   m.mnuFeeds->addSeparator();
-  mnuFeedsMarkRead = add(m.mnuFeeds, "mnuFeedsMarkRead", QStringLiteral("Mark All as Read"));
+  mnuFeedsMarkRead = add(m.mnuFeeds, "mnuFeedsMarkRead", QStringLiteral("Mark Feed as Read"));
   mnuFeedsMarkAllRead = add(m.mnuFeeds, "mnuFeedsMarkAllRead", QStringLiteral("Mark Every Feed as Read"));
   mnuFeedsUpdateAll =
       add(m.mnuFeeds, "mnuFeedsUpdateAll", QStringLiteral("Update All Feeds"), QKeySequence(QKeySequence::Refresh));

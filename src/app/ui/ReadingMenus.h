@@ -13,9 +13,9 @@ struct MainMenus;
 struct ReadingMenus {
   explicit ReadingMenus(MainMenus& menus);
 
-  QAction* mnuCatMarkRead;    // Mark All as Read (the selected category)
-  QAction* mnuCatUpdate;      // Update Category
-  QAction* mnuFeedsMarkRead;  // Mark All as Read (the selected feed)
+  QAction* mnuCatMarkRead;    // Mark Category as Read (the selected category)
+  QAction* mnuCatUpdate;      // Check Category for New Items
+  QAction* mnuFeedsMarkRead;  // Mark Feed as Read (the selected feed)
   QAction* mnuFeedsMarkAllRead;
   QAction* mnuFeedsUpdateAll;  // F5
   QAction* mnuFeedsStopUpdate;

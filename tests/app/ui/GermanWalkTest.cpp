@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTreeWidget>
@@ -221,6 +222,43 @@ class GermanWalkTest : public QObject {
     QCOMPARE(h.window->menus().mnuFeedItemDel->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Entf"));
     QVERIFY(popup->lstResult()->count() == 1);
     QCOMPARE(popup->lstResult()->item(0)->text(), QStringLiteral("Küstenzeitung -- 4 neue Einträge"));
+  }
+
+  // Each caption in the window's menus (the menu bar's, which are also the
+  // tree's and the item list's pop-ups) names one command: two entries that
+  // read alike ("Mark All as Read" for a category and for a feed) leave the
+  // user guessing which is which, in either language. Add New Feed is the
+  // same command in the Feed Manager and the Feeds menu.
+  void everyMenuCaptionNamesOneCommand_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("English");
+    QTest::newRow("German") << QStringLiteral("Deutsch");
+  }
+  void everyMenuCaptionNamesOneCommand() {
+    QFETCH(QString, language);
+    MainWindowHarness h({{"Hafen", "Küstenzeitung", kGazette, "http://127.0.0.1:1/zeitung.xml"}}, language);
+    QHash<QString, QString> seen;  // caption -> object name
+    QStringList twice;
+    QList<const QMenu*> menus;
+    for (const QAction* top : h.window->menuBar()->actions()) {
+      if (top->menu()) menus << top->menu();
+    }
+    menus << h.window->menus().mnuFeedItem;
+    for (qsizetype i = 0; i < menus.size(); ++i) {
+      for (const QAction* action : menus[i]->actions()) {
+        if (action->menu() && !menus.contains(action->menu())) menus << action->menu();
+        if (action->isSeparator() || action->menu() || action->objectName().isEmpty()) continue;
+        if (action->objectName() == QLatin1String("mnuCatNewFeed")) continue;
+        const QString caption =
+            action->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")).trimmed().toLower();
+        const auto other = seen.constFind(caption);
+        if (other != seen.constEnd() && *other != action->objectName()) {
+          twice << caption + QStringLiteral(": ") + *other + QStringLiteral(", ") + action->objectName();
+        }
+        seen.insert(caption, action->objectName());
+      }
+    }
+    QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QLatin1Char('\n'))));
   }
 
   // A language chosen while a feed is open: its filter's hint follows at once.
