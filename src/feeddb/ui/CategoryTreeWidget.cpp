@@ -104,6 +104,8 @@ CategoryTreeWidget::CategoryTreeWidget(AppContext& context, TreeHost& host, QWid
   setDefaultDropAction(Qt::MoveAction);
   setItemDelegate(new LabelEditDelegate(this));
   header()->setStretchLastSection(true);
+  // A long name gives way in its middle, so its unread count stays in view.
+  setTextElideMode(Qt::ElideMiddle);
   setAccessibleName(context_.languages.getMessages(QStringLiteral("MSG_ACC_TREE")));
 
   connect(this, &QTreeWidget::itemClicked, this,

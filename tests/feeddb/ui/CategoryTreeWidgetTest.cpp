@@ -127,6 +127,22 @@ class CategoryTreeWidgetTest : public QObject {
     QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("solid at the edge: ") + cut.join(QLatin1Char(' '))));
   }
 
+  // A name too long for the panel gives way in its middle: the count at its
+  // end stays in view.
+  void aLongNamesCountStaysInView() {
+    Harness h;
+    QTreeWidgetItem* daily = h.tree->findKey(kNewsFeed);
+    daily->setText(0, QStringLiteral("Linux.org.ru: Новости проекта и всего сообщества"));
+    h.tree->setCount(daily, 10, true);
+    h.tree->resize(260, 400);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    const QRect cell = h.tree->visualItemRect(daily);
+    const QString text = CategoryTreeWidget::shownText(daily);  // as the delegate draws it
+    const QString drawn = QFontMetrics(daily->font(0)).elidedText(text, h.tree->textElideMode(), cell.width() - h.tree->iconSize().width() - 8);
+    QVERIFY2(drawn.endsWith(QStringLiteral("(10)")) && drawn.startsWith(QStringLiteral("Linux")), qPrintable(drawn));
+  }
+
   void doubleClickAndRightClick() {
     Harness h;
     QTreeWidgetItem* gadgets = h.tree->findKey(kTechFeed);
