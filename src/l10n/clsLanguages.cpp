@@ -320,6 +320,9 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_LNK_REFUSED"),
        QStringLiteral(
            "This address is not opened: only web addresses (http and https) are handed to other programs: %1")},
+      // Several feeds taken off the scheduler's list at once.
+      {QStringLiteral("MSG_SCH_REMOVEMANY"),
+       QStringLiteral("Are you sure you want to Remove these %1 feeds from Schedule List?")},
       // The desktop had no program that opened an address or the help file.
       {QStringLiteral("MSG_LNK_NOPROGRAM"),
        QStringLiteral("No program opened %1. Choose a default web browser (or mail program) in the desktop's "

@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tidewell {
 
 namespace {
@@ -36,7 +38,8 @@ QTreeWidget* makeList(QWidget* parent, const char* name) {
   list->setColumnCount(1);
   list->setHeaderLabels({QStringLiteral("Feed Source")});
   list->setRootIsDecorated(false);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Several feeds at once (Shift, Ctrl, Ctrl+A), then Enter or a double-click.
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list->setMinimumSize(230, 180);
   list->header()->setStretchLastSection(true);
   return list;
@@ -190,28 +193,47 @@ void frmScheduler::chkEnableScheduler_Click() {
 
 void frmScheduler::chkNotify_Click() { chkSound_->setEnabled(chkNotify_->isChecked()); }
 
+QList<QTreeWidgetItem*> frmScheduler::chosen(QTreeWidget* list) {
+  QList<QTreeWidgetItem*> rows = list->selectedItems();
+  if (rows.isEmpty() && list->currentItem() != nullptr) rows << list->currentItem();
+  // In the list's order, whatever order they were picked in.
+  std::sort(rows.begin(), rows.end(), [list](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+    return list->indexOfTopLevelItem(a) < list->indexOfTopLevelItem(b);
+  });
+  return rows;
+}
+
 void frmScheduler::lstSources_DblClick() {
-  QTreeWidgetItem* selected = lstSources_->currentItem();
-  if (lstSources_->topLevelItemCount() == 0 || selected == nullptr) return;
-  const QString key = selected->data(0, kKeyRole).toString();
-  for (int i = 0; i < lstSchedule_->topLevelItemCount(); ++i) {
-    if (lstSchedule_->topLevelItem(i)->data(0, kKeyRole).toString() == key) {
-      context_.messages.showMessage(QStringLiteral("Selected Source is already added to the Schedule List."),
-                                    QStringLiteral("Source already in Schedule List!"), MessageIcon::Exclamation);
-      return;
+  const QList<QTreeWidgetItem*> rows = chosen(lstSources_);
+  if (lstSources_->topLevelItemCount() == 0 || rows.isEmpty()) return;
+  bool added = false;
+  for (QTreeWidgetItem* selected : rows) {
+    const QString key = selected->data(0, kKeyRole).toString();
+    bool listed = false;
+    for (int i = 0; i < lstSchedule_->topLevelItemCount() && !listed; ++i) {
+      listed = lstSchedule_->topLevelItem(i)->data(0, kKeyRole).toString() == key;
     }
+    if (listed) continue;
+    addItem(lstSchedule_, key, selected->text(0), selected->data(0, kImageRole).toInt(),
+            selected->data(0, kTagRole).toString());
+    added = true;
   }
-  addItem(lstSchedule_, key, selected->text(0), selected->data(0, kImageRole).toInt(),
-          selected->data(0, kTagRole).toString());
+  // Among several, those already listed are passed over; alone, it is said.
+  if (!added) {
+    context_.messages.showMessage(QStringLiteral("Selected Source is already added to the Schedule List."),
+                                  QStringLiteral("Source already in Schedule List!"), MessageIcon::Exclamation);
+  }
 }
 
 void frmScheduler::lstSchedule_DblClick() {
-  QTreeWidgetItem* selected = lstSchedule_->currentItem();
-  if (lstSchedule_->topLevelItemCount() == 0 || selected == nullptr) return;
-  const QString question = QStringLiteral("Are you sure you want to Remove \"") + selected->text(0) +
-                           QStringLiteral("\" from Schedule List?");
+  const QList<QTreeWidgetItem*> rows = chosen(lstSchedule_);
+  if (lstSchedule_->topLevelItemCount() == 0 || rows.isEmpty()) return;
+  const QString question = rows.size() == 1
+                               ? QStringLiteral("Are you sure you want to Remove \"") + rows.front()->text(0) +
+                                     QStringLiteral("\" from Schedule List?")
+                               : context_.languages.getMessages(QStringLiteral("MSG_SCH_REMOVEMANY")).arg(rows.size());
   if (!context_.messages.askYesNo(question, QStringLiteral("Remove from Schedule List?"))) return;
-  delete lstSchedule_->takeTopLevelItem(lstSchedule_->indexOfTopLevelItem(selected));
+  for (QTreeWidgetItem* row : rows) delete lstSchedule_->takeTopLevelItem(lstSchedule_->indexOfTopLevelItem(row));
 }
 
 void frmScheduler::btnOK_Click() {

@@ -48,6 +48,8 @@ class frmScheduler : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The selected rows in the list's order; the current one when none is selected.
+  static QList<QTreeWidgetItem*> chosen(QTreeWidget* list);
   void Form_Load();
   void fillSources();
   void fillSchedule();

@@ -120,6 +120,30 @@ class frmSchedulerTest : public QObject {
     QVERIFY(h.messages.empty());
   }
 
+  // Several feeds at once: those not listed yet are added in the list's
+  // order; several listed ones go after one question.
+  void addsAndRemovesSeveralAtOnce() {
+    Harness h;
+    frmScheduler dialog(h.context);
+    dialog.chkEnableScheduler()->click();
+    h.add(dialog, kGadgets);
+    QTreeWidget* sources = dialog.lstSources();
+    sources->selectAll();
+    QTest::keyClick(sources, Qt::Key_Return);
+    QCOMPARE(texts(dialog.lstSchedule()), (QStringList{"Gadgets", "Daily", "Tide Talk"}));
+    QVERIFY(h.messages.empty());  // Gadgets, already listed, is passed over
+
+    QTreeWidget* schedule = dialog.lstSchedule();
+    schedule->setCurrentItem(schedule->topLevelItem(0));
+    schedule->topLevelItem(2)->setSelected(true);
+    h.messages.answerYesNo(true);
+    dialog.lstSchedule_DblClick();
+    QCOMPARE(h.messages.last().text,
+             QStringLiteral("Are you sure you want to Remove these 2 feeds from Schedule List?"));
+    QCOMPARE(h.messages.last().title, QStringLiteral("Remove from Schedule List?"));
+    QCOMPARE(texts(schedule), QStringList{"Daily"});
+  }
+
   void okValidatesInOrder() {
     Harness h;
     frmScheduler dialog(h.context);
