@@ -181,7 +181,10 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
   });
 }
 
-ReadingController::~ReadingController() = default;
+ReadingController::~ReadingController() {
+  // The search window has no parent (see openSearch): it goes with this window.
+  delete search_.data();
+}
 
 void ReadingController::showStatus(const QString& text) {
   if (QLabel* panel = window_.statusPanel(1)) panel->setText(text);
@@ -399,7 +402,9 @@ frmSearch* ReadingController::openSearch() {
           const QTreeWidgetItem* node = tree->findKey(id);
           return node ? node->text(0) : id;
         },
-        &window_);
+        nullptr);
+    // A window of its own, not one kept above the main window: once a result
+    // is opened, the feed's tab comes in front of it.
     search_->setFeeds([tree] { return tree->queryFeeds(); });
     connect(search_, &frmSearch::openItem, this, &ReadingController::openItem);
     search_->placeOver(window_);
@@ -425,6 +430,7 @@ void ReadingController::openItem(const QString& feedId, const ItemRef& item) {
   } else {
     viewer->reading().selectItemAfterLoad(item);
   }
+  window_.raise();
   window_.activateWindow();
 }
 

@@ -464,6 +464,9 @@ class ReadingWindowsTest : public QObject {
     QVERIFY(test::loadFeedAndWait(*viewer, true));
     QTRY_VERIFY(viewer->lstItems()->currentItem() != nullptr);
     QCOMPARE(viewer->lstItems()->currentItem()->text(frmViewFeed::ColTitle), QStringLiteral("Neap tides"));
+    // The item is read in front: the search window is not held above the main one.
+    QVERIFY(search->windowHandle() && search->windowHandle()->transientParent() == nullptr);
+    QTRY_COMPARE(QApplication::activeWindow(), h.window.get());
   }
 
   void layoutIsRemembered() {
