@@ -24,9 +24,7 @@ bool named(const pugi::xml_node& node, const char* name) { return std::strcmp(no
 // The root of an RSS 1.0 document: rdf:RDF (any prefix), or an element named rdf.
 pugi::xml_node rdfRoot(const pugi::xml_document& document) {
   const pugi::xml_node root = document.document_element();
-  const char* name = root.name();
-  const char* colon = std::strrchr(name, ':');
-  if (std::strcmp(colon ? colon + 1 : name, "RDF") == 0) return root;
+  if (FeedXml::isRdfRoot(root)) return root;
   return FeedXml::findFirst(document, "rdf");
 }
 
@@ -186,6 +184,7 @@ ParseResult ParseRssItems(const QByteArray& data, const QString& charset, const 
   pugi::xml_node channel;
   result.failure = loadRoot(document, buffer, data, charset, FeedFormat::Rss, channel, result.detail);
   if (!result.ok()) return result;
+  result.icon = FeedIconHints::of(document.document_element(), base);
   const QUrl documentBase = effectiveBase(channel, FeedFormat::Rss, base);
   const clsMD5 md5;
   // Some rss documents put their items beside the channel instead of inside it.
@@ -286,6 +285,7 @@ ParseResult ParseAtomItems(const QByteArray& data, const QString& charset, const
   pugi::xml_node feed;
   result.failure = loadRoot(document, buffer, data, charset, FeedFormat::Atom, feed, result.detail);
   if (!result.ok()) return result;
+  result.icon = FeedIconHints::of(document.document_element(), base);
   const QUrl documentBase = effectiveBase(feed, FeedFormat::Atom, base);
   const clsMD5 md5;
   for (pugi::xml_node node = feed.first_child(); node; node = node.next_sibling()) {

@@ -219,7 +219,7 @@ void mScheduler::completeFeed() {
   const bool checked = result.parsed();
   const QString feedId = entry.feedId;
   endFeed();
-  if (checked) emit feedChecked(feedId);
+  if (checked) emit feedChecked(feedId, result.icon);
 }
 
 void mScheduler::noteResult(const FeedCheckResult& result) {

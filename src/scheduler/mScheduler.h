@@ -115,8 +115,9 @@ class mScheduler : public QObject {
  signals:
   // A feed's turn began (index from 0 in the run's list of count feeds).
   void feedStarted(int index, int count, const QString& caption);
-  // A feed's answer was read as a feed (whether or not it had new items).
-  void feedChecked(const QString& feedId);
+  // A feed's answer was read as a feed (whether or not it had new items);
+  // hints: where that answer says its icon may be found.
+  void feedChecked(const QString& feedId, const tidewell::FeedIconHints& hints);
   // New items of a feed were stored (a window showing it lists them).
   void itemsStored(const QString& feedId);
   // A feed's turn ended: ok, or why it failed.
