@@ -2,6 +2,7 @@
 
 #include "core/UserMessages.h"
 #include "core/clsMD5.h"
+#include "feeds/CheckReport.h"
 #include "feeds/FeedDates.h"
 #include "feeds/FeedLinks.h"
 #include "feeds/FeedXml.h"
@@ -377,21 +378,7 @@ QString ParseFailureLogLine(FeedFormat format, ParseFailure failure) {
 }
 
 void ReportParseFailure(FeedFormat format, ParseFailure failure, UserMessages& messages) {
-  switch (failure) {
-    case ParseFailure::None: return;
-    case ParseFailure::EmptyData:
-      messages.showMessage(QStringLiteral("Server returned empty data stream!"),
-                           QStringLiteral("Invalid Server Response!"), MessageIcon::Exclamation);
-      return;
-    case ParseFailure::InvalidXml:
-      messages.showMessage(QStringLiteral("Server returned Feed data in invalid XML format!"),
-                           QStringLiteral("Invalid Data Format!"), MessageIcon::Exclamation);
-      return;
-    case ParseFailure::InvalidFeed:
-      messages.showMessage(ParseFailureText(format, failure).mid(7), QStringLiteral("Invalid Feed XML!"),
-                           MessageIcon::Exclamation);
-      return;
-  }
+  if (failure != ParseFailure::None) CheckReport::parseMessage(format, failure).tell(messages);
 }
 
 ParseResult ParseRssItems(const QByteArray& data, const QString& charset, UserMessages& messages, const QUrl& base) {

@@ -12,8 +12,8 @@
 #include "feeddb/ui/TreeCounts.h"
 #include "feeddb/ui/TreeFailures.h"
 #include "feeddb/ui/TreeIcons.h"
+#include "feeds/CheckReport.h"
 #include "feeds/FeedErrors.h"
-#include "feeds/FeedFetch.h"
 #include "feeds/ItemIndex.h"
 #include "feeds/ItemStore.h"
 #include "feeds/ui/ViewerReading.h"
@@ -302,7 +302,7 @@ void ReadingController::stopUpdate() {
 }
 
 void ReadingController::recordCheck(const QString& feedId, const FeedCheckResult& result) {
-  const std::optional<QString> failure = CheckFailureText(result);
+  const std::optional<QString> failure = CheckReport::of(result).failure;
   if (!failure) return;
   FeedErrorChanges changes;
   if (failure->isEmpty()) {
