@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "cli/CliCommand.h"
 #include "cli/SubscribedFeeds.h"
+#include "feeds/FeedCheck.h"
 #include "feeds/FeedIconFetch.h"
 #include "feeds/FeedIcons.h"
 #include "feeds/FeedOptions.h"
@@ -18,7 +19,30 @@ namespace tidewell::cli {
 
 namespace {
 
-FeedIconResult fetchIcon(QNetworkAccessManager& manager, const QString& url, const QString& path) {
+constexpr int kTimeoutMs = 10000;
+
+// The feed's own check (a detection: nothing is stored) reads where its
+// icon may be found; the fetch goes on from there without the feed.
+FeedIconHints checkedHints(AppContext& context, const QString& url) {
+  FeedCheckRequest request;
+  request.stage = CheckStage::Detect;
+  request.url = url;
+  request.timeoutMs = kTimeoutMs;
+  request.testConnectivity = false;
+  FeedCheck check(context.checks, CheckQueue::Priority::Interactive);
+  FeedIconHints hints;
+  QEventLoop loop;
+  QObject::connect(&check, &FeedCheck::finished, &loop, [&](const FeedCheckResult& result) {
+    hints = result.icon;
+    loop.quit();
+  });
+  check.start(request);
+  loop.exec();
+  return hints;
+}
+
+FeedIconResult fetchIcon(AppContext& context, QNetworkAccessManager& manager, const QString& url, const QString& path) {
+  const FeedIconHints hints = checkedHints(context, url);
   FeedIconFetch fetch(&manager);
   FeedIconResult result;
   QEventLoop loop;
@@ -26,7 +50,7 @@ FeedIconResult fetchIcon(QNetworkAccessManager& manager, const QString& url, con
     result = ended;
     loop.quit();
   });
-  fetch.start({url, path, 10000});
+  fetch.start({url, hints, path, kTimeoutMs});
   loop.exec();
   return result;
 }
@@ -56,7 +80,7 @@ int runFetch(AppContext& context, const QStringList& ids) {
       line.insert(QStringLiteral("reason"), QStringLiteral("remote pictures are off"));
     } else {
       const QString path = context.paths.feedIcon(feed.id);
-      const FeedIconResult result = fetchIcon(manager, feed.url, path);
+      const FeedIconResult result = fetchIcon(context, manager, feed.url, path);
       if (result.found) {
         line.insert(QStringLiteral("icon"), result.iconUrl.toString());
         line.insert(QStringLiteral("path"), path);

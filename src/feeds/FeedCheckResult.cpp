@@ -66,7 +66,8 @@ FeedCheckResult CompleteFeedCheck(const FeedCheckRequest& request, DownloadResul
   }
   result.base = answer.finalUrl.isEmpty() ? QUrl::fromUserInput(request.url.trimmed()) : answer.finalUrl;
   if (request.stage == CheckStage::Detect) {
-    result.detection = DetectFeedType(answer.body, answer.charset);
+    result.detection = DetectFeedType(answer.body, answer.charset, result.base);
+    result.icon = result.detection.icon;
     if (result.detection.failure != DetectFailure::InvalidXml) WriteDebugXml(request.debugXmlPath, answer.body);
     result.outcome = result.detection.ok() ? CheckOutcome::Detected : CheckOutcome::NotAFeed;
     return result;
@@ -78,6 +79,7 @@ FeedCheckResult CompleteFeedCheck(const FeedCheckRequest& request, DownloadResul
   }
   const ParseResult parsed = ParseFeedItems(feedTypeCode(request.type), answer.body, answer.charset, result.base);
   result.parseFailure = parsed.failure;
+  result.icon = parsed.icon;
   if (!parsed.ok()) {
     result.outcome = CheckOutcome::ParseFailed;
     return result;

@@ -82,6 +82,9 @@ struct FeedCheckResult {
   // Where the answer came from (after redirects): the address the body's
   // relative links resolve against.
   QUrl base;
+  // Where the feed's icon may be found, read in the pass that parsed or
+  // detected the answer: an icon fetch after the check starts from them.
+  FeedIconHints icon;
 
   bool stored() const { return outcome == CheckOutcome::NewItems; }
   // An answer arrived and went on to the parser (whatever it made of it).

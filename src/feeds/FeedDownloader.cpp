@@ -101,6 +101,10 @@ void FeedDownloader::start(const DownloadOptions& options) {
   request.setMaximumRedirectsAllowed(options.maxRedirects);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  if (!options.cookies) {
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+  }
   // The limit is this class's own: QNetworkRequest's transfer time-out looks like an abort.
   request.setTransferTimeout(0);
 

@@ -27,6 +27,9 @@ struct DownloadOptions {
   int maxRedirects = 10;
   // Sent as "User-Agent"; empty means "Tidewell/<version>".
   QByteArray userAgent;
+  // Off: no cookie is sent or kept (a preview's picture tells its sender
+  // nothing about the reader).
+  bool cookies = true;
 };
 
 enum class DownloadError {

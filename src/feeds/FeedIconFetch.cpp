@@ -1,6 +1,7 @@
 #include "feeds/FeedIconFetch.h"
 
 #include "feeds/FeedIconImage.h"
+#include "feeds/FeedIconSources.h"
 #include "feeds/HtmlElements.h"
 
 #include <QTimer>
@@ -44,7 +45,10 @@ bool FeedIconFetch::start(const FeedIconRequest& request) {
     });
     return true;
   }
-  download(Step::Feed, feed, kMaxFeedBytes);
+  addCandidate(request.hints.image);
+  page_ = request.hints.site.isEmpty() ? FeedIconSources::siteRoot(feed) : request.hints.site;
+  // There is always a page to ask: finished() follows a download.
+  next();
   return true;
 }
 
@@ -72,23 +76,9 @@ void FeedIconFetch::onDownloaded(const DownloadResult& result) {
     return;
   }
   switch (step_) {
-    case Step::Feed: onFeed(result); break;
     case Step::Page: onPage(result); break;
     case Step::Picture: onPicture(result); break;
   }
-}
-
-void FeedIconFetch::onFeed(const DownloadResult& result) {
-  const QUrl feed(request_.feedUrl);
-  FeedIconHints hints;
-  if (answeredOk(result)) {
-    hints = FeedIconSources::fromFeed(result.body, result.charset, result.finalUrl.isEmpty() ? feed : result.finalUrl);
-  } else {
-    failures_ << current_.toString() + QStringLiteral(" (") + failureOf(result, maxBytes_) + QLatin1Char(')');
-  }
-  addCandidate(hints.image);
-  page_ = hints.site.isEmpty() ? FeedIconSources::siteRoot(feed) : hints.site;
-  next();
 }
 
 void FeedIconFetch::onPage(const DownloadResult& result) {

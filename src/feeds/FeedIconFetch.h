@@ -1,7 +1,7 @@
 #pragma once
 
 #include "feeds/FeedDownloader.h"
-#include "feeds/FeedIconSources.h"
+#include "feeds/FeedIconHints.h"
 
 #include <QList>
 #include <QObject>
@@ -16,8 +16,11 @@ namespace tidewell {
 
 struct FeedIconRequest {
   QString feedUrl;
+  // What the feed's check read of its picture and site; empty hints lead
+  // to the feed's host's home page and favicon.
+  FeedIconHints hints;
   QString iconPath;  // where the icon's PNG goes
-  // Each download's limit: the feed, the home page, every picture tried.
+  // Each download's limit: the home page, every picture tried.
   int timeoutMs = 10000;
 };
 
@@ -29,15 +32,15 @@ struct FeedIconResult {
 
 // Finds and stores one feed's icon, asynchronously: the feed's own picture
 // (RSS image, ATOM icon or logo), else the icons its site's home page names,
-// else /favicon.ico of the site (and of the feed's host). Every download
-// goes through FeedDownloader with a size cap, the time limit and few
-// redirects; the first answer that decodes as an icon is scaled and saved.
-// start() returns at once; finished() follows once.
+// else /favicon.ico of the site (and of the feed's host). The feed itself is
+// never downloaded here: its check read the hints (FeedCheckResult::icon).
+// Every download goes through FeedDownloader with a size cap, the time limit
+// and few redirects; the first answer that decodes as an icon is scaled and
+// saved. start() returns at once; finished() follows once.
 class FeedIconFetch : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr qint64 kMaxFeedBytes = qint64(16) << 20;
   static constexpr qint64 kMaxPageBytes = qint64(2) << 20;
   static constexpr int kMaxRedirects = 5;
 
@@ -52,11 +55,10 @@ class FeedIconFetch : public QObject {
   void finished(const tidewell::FeedIconResult& result);
 
  private:
-  enum class Step { Feed, Page, Picture };
+  enum class Step { Page, Picture };
 
   void download(Step step, const QUrl& url, qint64 maxBytes);
   void onDownloaded(const DownloadResult& result);
-  void onFeed(const DownloadResult& result);
   void onPage(const DownloadResult& result);
   void onPicture(const DownloadResult& result);
   void next();
@@ -65,7 +67,7 @@ class FeedIconFetch : public QObject {
 
   FeedDownloader downloader_;
   FeedIconRequest request_;
-  Step step_ = Step::Feed;
+  Step step_ = Step::Page;
   QUrl current_;
   qint64 maxBytes_ = 0;
   QUrl page_;

@@ -24,18 +24,18 @@ QString FeedIcons::storedIcon(const AppPaths& paths, const QString& feedId) {
 
 bool FeedIcons::hasIcon(const QString& feedId) const { return !storedIcon(paths_, feedId).isEmpty(); }
 
-bool FeedIcons::request(const QString& feedId, const QString& feedUrl) {
+bool FeedIcons::request(const QString& feedId, const QString& feedUrl, const FeedIconHints& hints) {
   if (!usableId(feedId) || tried_.contains(feedId) || hasIcon(feedId)) return false;
   if (allowed_ && !allowed_(feedId)) return false;
   tried_.insert(feedId);
-  queue_.append({feedId, feedUrl});
+  queue_.append({feedId, FeedIconRequest{feedUrl, hints, iconPath(feedId), timeoutMs_}});
   pump();
   return true;
 }
 
 void FeedIcons::pump() {
   while (!queue_.isEmpty() && static_cast<int>(running_.size()) < kParallel) {
-    const QPair<QString, QString> next = queue_.takeFirst();
+    const QPair<QString, FeedIconRequest> next = queue_.takeFirst();
     const QString id = next.first;
     auto fetch = std::make_unique<FeedIconFetch>(manager_);
     FeedIconFetch* raw = fetch.get();
@@ -51,7 +51,7 @@ void FeedIcons::pump() {
       pump();
     });
     running_.push_back(std::move(fetch));
-    raw->start({next.second, iconPath(id), timeoutMs_});
+    raw->start(next.second);
   }
 }
 

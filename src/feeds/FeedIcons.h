@@ -38,9 +38,10 @@ class FeedIcons : public QObject {
   QString iconPath(const QString& feedId) const;
   bool hasIcon(const QString& feedId) const;
 
-  // Queues the feed's fetch unless it has an icon, was tried in this run or
-  // is queued already; true when queued.
-  bool request(const QString& feedId, const QString& feedUrl);
+  // Queues the feed's fetch, starting from what its check read (hints),
+  // unless it has an icon, was tried in this run or is queued already; true
+  // when queued.
+  bool request(const QString& feedId, const QString& feedUrl, const FeedIconHints& hints);
   bool tried(const QString& feedId) const { return tried_.contains(feedId); }
   bool busy() const { return !queue_.isEmpty() || !running_.empty(); }
   void setTimeoutMs(int milliseconds) { timeoutMs_ = milliseconds; }
@@ -61,7 +62,7 @@ class FeedIcons : public QObject {
   int timeoutMs_ = 10000;
   std::function<bool(const QString&)> allowed_;
   QSet<QString> tried_;
-  QList<QPair<QString, QString>> queue_;  // id, URL
+  QList<QPair<QString, FeedIconRequest>> queue_;  // id, what to fetch
   std::vector<std::unique_ptr<FeedIconFetch>> running_;
 };
 

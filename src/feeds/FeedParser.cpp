@@ -2,6 +2,7 @@
 
 #include "core/UserMessages.h"
 #include "core/clsMD5.h"
+#include "feeds/CheckReport.h"
 #include "feeds/FeedDates.h"
 #include "feeds/FeedLinks.h"
 #include "feeds/FeedXml.h"
@@ -24,9 +25,7 @@ bool named(const pugi::xml_node& node, const char* name) { return std::strcmp(no
 // The root of an RSS 1.0 document: rdf:RDF (any prefix), or an element named rdf.
 pugi::xml_node rdfRoot(const pugi::xml_document& document) {
   const pugi::xml_node root = document.document_element();
-  const char* name = root.name();
-  const char* colon = std::strrchr(name, ':');
-  if (std::strcmp(colon ? colon + 1 : name, "RDF") == 0) return root;
+  if (FeedXml::isRdfRoot(root)) return root;
   return FeedXml::findFirst(document, "rdf");
 }
 
@@ -186,6 +185,7 @@ ParseResult ParseRssItems(const QByteArray& data, const QString& charset, const 
   pugi::xml_node channel;
   result.failure = loadRoot(document, buffer, data, charset, FeedFormat::Rss, channel, result.detail);
   if (!result.ok()) return result;
+  result.icon = FeedIconHints::of(document.document_element(), base);
   const QUrl documentBase = effectiveBase(channel, FeedFormat::Rss, base);
   const clsMD5 md5;
   // Some rss documents put their items beside the channel instead of inside it.
@@ -286,6 +286,7 @@ ParseResult ParseAtomItems(const QByteArray& data, const QString& charset, const
   pugi::xml_node feed;
   result.failure = loadRoot(document, buffer, data, charset, FeedFormat::Atom, feed, result.detail);
   if (!result.ok()) return result;
+  result.icon = FeedIconHints::of(document.document_element(), base);
   const QUrl documentBase = effectiveBase(feed, FeedFormat::Atom, base);
   const clsMD5 md5;
   for (pugi::xml_node node = feed.first_child(); node; node = node.next_sibling()) {
@@ -377,21 +378,7 @@ QString ParseFailureLogLine(FeedFormat format, ParseFailure failure) {
 }
 
 void ReportParseFailure(FeedFormat format, ParseFailure failure, UserMessages& messages) {
-  switch (failure) {
-    case ParseFailure::None: return;
-    case ParseFailure::EmptyData:
-      messages.showMessage(QStringLiteral("Server returned empty data stream!"),
-                           QStringLiteral("Invalid Server Response!"), MessageIcon::Exclamation);
-      return;
-    case ParseFailure::InvalidXml:
-      messages.showMessage(QStringLiteral("Server returned Feed data in invalid XML format!"),
-                           QStringLiteral("Invalid Data Format!"), MessageIcon::Exclamation);
-      return;
-    case ParseFailure::InvalidFeed:
-      messages.showMessage(ParseFailureText(format, failure).mid(7), QStringLiteral("Invalid Feed XML!"),
-                           MessageIcon::Exclamation);
-      return;
-  }
+  if (failure != ParseFailure::None) CheckReport::parseMessage(format, failure).tell(messages);
 }
 
 ParseResult ParseRssItems(const QByteArray& data, const QString& charset, UserMessages& messages, const QUrl& base) {

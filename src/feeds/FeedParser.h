@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feeds/FeedIconHints.h"
 #include "feeds/FeedItem.h"
 
 #include <QByteArray>
@@ -26,6 +27,9 @@ struct ParseResult {
   // For InvalidXml: where the document stopped being XML ("Start-end tags
   // mismatch at byte 1234"), for the user to find it; "" otherwise.
   QString detail;
+  // Where the feed's icon may be found, read in the same pass (empty after a
+  // failure).
+  FeedIconHints icon;
 
   bool ok() const { return failure == ParseFailure::None; }
   // The item count, or -1 after a failure.
@@ -41,7 +45,7 @@ struct ParseResult {
 // modified), content, body = content else summary (XHTML keeps its markup).
 // Child names compare exactly. Links and the body's src/href are resolved
 // against xml:base, else base, else the feed's own link, before the id is
-// taken.
+// taken. The icon hints are resolved against xml:base, else base.
 ParseResult ParseRssItems(const QByteArray& data, const QString& charset = {}, const QUrl& base = {});
 ParseResult ParseAtomItems(const QByteArray& data, const QString& charset = {}, const QUrl& base = {});
 // By stored feed type: 0 and 2 RSS, 1 ATOM, anything else no items.

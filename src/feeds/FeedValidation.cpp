@@ -3,17 +3,9 @@
 #include "feeds/FeedXml.h"
 #include "feeds/ItemTitle.h"
 
-#include <cstring>
-
 namespace tidewell {
 
 namespace {
-
-bool isRdfRoot(const pugi::xml_node& root) {
-  const char* name = root.name();
-  const char* colon = std::strrchr(name, ':');
-  return std::strcmp(colon ? colon + 1 : name, "RDF") == 0;
-}
 
 FeedDetection detectIn(const pugi::xml_document& document) {
   FeedDetection detection;
@@ -27,7 +19,7 @@ FeedDetection detectIn(const pugi::xml_document& document) {
   } else if (FeedXml::findFirst(document, "rdf")) {
     detection.type = FeedXml::findPath(document, {"rdf", "channel", "itunes:summary"}) ? 2 : 0;
     titleNode = FeedXml::findPath(document, {"rdf", "channel", "title"});
-  } else if (const pugi::xml_node root = document.document_element(); isRdfRoot(root)) {
+  } else if (const pugi::xml_node root = document.document_element(); FeedXml::isRdfRoot(root)) {
     // RSS 1.0 (rdf:RDF): the RSS parser reads its items, so it is an RSS feed.
     const pugi::xml_node channel = FeedXml::child(root, "channel");
     detection.type = FeedXml::child(channel, "itunes:summary") ? 2 : 0;
@@ -73,7 +65,7 @@ QString InvalidFeedReason(const QUrl& url, const DownloadResult& result, const Q
   return QStringLiteral("The data is not well-formed XML.");
 }
 
-FeedDetection DetectFeedType(const QByteArray& data, const QString& charset) {
+FeedDetection DetectFeedType(const QByteArray& data, const QString& charset, const QUrl& base) {
   pugi::xml_document document;
   QByteArray buffer;
   if (const FeedXml::Load load = FeedXml::load(document, buffer, data, charset); !load) {
@@ -82,7 +74,9 @@ FeedDetection DetectFeedType(const QByteArray& data, const QString& charset) {
     detection.xmlError = load.where();
     return detection;
   }
-  return detectIn(document);
+  FeedDetection detection = detectIn(document);
+  if (detection.ok()) detection.icon = FeedIconHints::of(document.document_element(), base);
+  return detection;
 }
 
 }  // namespace tidewell

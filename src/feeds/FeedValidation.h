@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feeds/FeedDownloader.h"
+#include "feeds/FeedIconHints.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,6 +25,8 @@ struct FeedDetection {
   QString feedUrl;
   // For InvalidXml: where the document stopped being XML.
   QString xmlError;
+  // Where the feed's icon may be found (addresses resolved against base).
+  FeedIconHints icon;
 
   bool ok() const { return failure == DetectFailure::None; }
 };
@@ -51,6 +54,6 @@ inline constexpr const char* kCheckFeedUnsupportedTitle = "Feed Type Not Support
 // unreachable server, an error status, no data, a web page or bad XML.
 QString InvalidFeedReason(const QUrl& url, const DownloadResult& result, const QString& xmlError = {});
 
-FeedDetection DetectFeedType(const QByteArray& data, const QString& charset = {});
+FeedDetection DetectFeedType(const QByteArray& data, const QString& charset = {}, const QUrl& base = {});
 
 }  // namespace tidewell

@@ -1,7 +1,7 @@
 #include "feeds/FeedValidator.h"
 
 #include "core/UserMessages.h"
-#include "feeds/FeedFetch.h"
+#include "feeds/CheckReport.h"
 #include "feeds/LinkPolicy.h"
 
 #include <QEventLoop>
@@ -96,15 +96,10 @@ void FeedValidator::onChecked(const FeedCheckResult& result) {
   }
   switch (result.outcome) {
     case CheckOutcome::NotConnected:
-      if (messages_.askRetryCancel(QString::fromLatin1(kCheckFeedOfflineText),
-                                   QString::fromLatin1(kCheckFeedOfflineTitle), MessageIcon::Information)) {
+      if (CheckReport::of(result).dialog->tell(messages_)) {
         checkAddress();
         return;
       }
-      break;
-    case CheckOutcome::Timeout:
-      messages_.showMessage(QString::fromLatin1(kCheckFeedTimeoutText), QString::fromLatin1(kCheckFeedTimeoutTitle),
-                            MessageIcon::Information);
       break;
     case CheckOutcome::Detected: finish(result.detection); return;
     case CheckOutcome::NotAFeed:
@@ -115,10 +110,13 @@ void FeedValidator::onChecked(const FeedCheckResult& result) {
       }
       refuse(result);
       return;
-    // "Download Failed!" for a body too large, a TLS failure or a refused
-    // redirect; an abort says nothing.
+    // The time-out's box; "Download Failed!" for a body too large, a TLS
+    // failure or a refused redirect; an abort says nothing.
+    case CheckOutcome::Timeout:
     case CheckOutcome::DownloadFailed:
-    case CheckOutcome::Aborted: (void)AcceptViewerDownload(result, messages_); break;
+    case CheckOutcome::Aborted:
+      if (const std::optional<CheckReport::Message> message = CheckReport::of(result).dialog) message->tell(messages_);
+      break;
     // A detecting check neither parses nor merges.
     case CheckOutcome::NewItems:
     case CheckOutcome::NoNewItems:
@@ -150,14 +148,7 @@ void FeedValidator::onDiscovered(const QList<DiscoveredFeed>& feeds) {
 
 void FeedValidator::refuse(const FeedCheckResult& result) {
   FeedDetection detection = result.detection;
-  if (detection.failure == DetectFailure::InvalidXml) {
-    messages_.showMessage(QString::fromLatin1(kCheckFeedInvalidText) + QStringLiteral("\r\n\r\n") +
-                              InvalidFeedReason(QUrl::fromUserInput(request_.url), result.download, detection.xmlError),
-                          QString::fromLatin1(kCheckFeedInvalidTitle), MessageIcon::Exclamation);
-  } else {
-    messages_.showMessage(QString::fromLatin1(kCheckFeedUnsupportedText),
-                          QString::fromLatin1(kCheckFeedUnsupportedTitle), MessageIcon::Information);
-  }
+  CheckReport::of(result).dialog->tell(messages_);
   detection.type = -1;
   finish(detection);
 }

@@ -150,4 +150,10 @@ pugi::xml_node FeedXml::child(const pugi::xml_node& node, const char* name) {
   return {};
 }
 
+bool FeedXml::isRdfRoot(const pugi::xml_node& node) {
+  const char* name = node.name();
+  const char* colon = std::strrchr(name, ':');
+  return std::strcmp(colon ? colon + 1 : name, "RDF") == 0;
+}
+
 }  // namespace tidewell

@@ -46,6 +46,8 @@ class FeedXml {
   static pugi::xml_node findPath(const pugi::xml_node& from, std::initializer_list<const char*> path);
   // The first child element named name.
   static pugi::xml_node child(const pugi::xml_node& node, const char* name);
+  // Whether node is an RSS 1.0 root: RDF under any prefix (rdf:RDF).
+  static bool isRdfRoot(const pugi::xml_node& node);
 };
 
 }  // namespace tidewell

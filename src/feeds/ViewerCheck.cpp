@@ -1,9 +1,7 @@
 #include "feeds/ViewerCheck.h"
 
-#include "core/RuntimeError.h"
-#include "core/UserMessages.h"
 #include "core/Utilities.h"
-#include "feeds/FeedFetch.h"
+#include "feeds/CheckReport.h"
 
 namespace tidewell {
 
@@ -24,13 +22,9 @@ ViewerCheck::ViewerCheck(CheckQueue& queue, std::function<bool()> isConnected, U
 bool ViewerCheck::start(const FeedCheckRequest& request) {
   if (check_.isRunning()) return false;
   while (!(isConnected_ ? isConnected_() : util::IsConnected())) {
-    const bool retry = messages_.askRetryCancel(
-        QStringLiteral("Cannot check Feed URL for new Items, Application failed to access Internet on this machine. "
-                       "Please make sure you're connected to Internet and Firewall application (if any) is "
-                       "configured properly to grant Internet access for ") +
-            programName_,
-        QStringLiteral("Working Offline?"), MessageIcon::Exclamation);
-    if (!retry) return false;
+    FeedCheckResult offline;
+    offline.outcome = CheckOutcome::NotConnected;
+    if (!CheckReport::of(offline, programName_).viewer->tell(messages_)) return false;
   }
   request_ = request;
   // The question above was the connectivity test.
@@ -50,44 +44,14 @@ void ViewerCheck::setExecuting(bool executing) {
 
 void ViewerCheck::onChecked(const FeedCheckResult& result) {
   setExecuting(false);
-  if (result.outcome == CheckOutcome::Timeout &&
-      messages_.askRetryCancel(
-          QStringLiteral("Server did not respond in timely manner. Application failed to fetch Feed Data!"),
-          QStringLiteral("Server Timeout!"), MessageIcon::Exclamation)) {
+  // One box at most; a time-out's is the Retry/Cancel question.
+  const std::optional<CheckReport::Message> message = CheckReport::of(result, programName_).viewer;
+  if (message && message->tell(messages_) && result.outcome == CheckOutcome::Timeout) {
     setExecuting(true);
     check_.start(request_);
     return;
   }
-  report(result);
   emit finished(result);
-}
-
-void ViewerCheck::report(const FeedCheckResult& result) {
-  switch (result.outcome) {
-    case CheckOutcome::DownloadFailed: (void)AcceptViewerDownload(result, messages_); break;
-    case CheckOutcome::ParseFailed: ReportParseFailure(result.format, result.parseFailure, messages_); break;
-    case CheckOutcome::StoreLocked:
-      messages_.showMessage(QString::fromLatin1(kStoreBusyText), QString::fromLatin1(kStoreBusyTitle),
-                            MessageIcon::Exclamation);
-      break;
-    case CheckOutcome::StoreDamaged:
-      messages_.showMessage(QStringLiteral("Failed to load the Feed Data file details."),
-                            QStringLiteral("Invalid File format!"), MessageIcon::Exclamation);
-      break;
-    case CheckOutcome::SaveFailed:
-      reportRuntimeError(messages_, QStringLiteral("AddNewItemsToList"), 2, result.merge.error);
-      break;
-    // The time-out had its question; the rest has nothing to say.
-    case CheckOutcome::Timeout:
-    case CheckOutcome::Aborted:
-    case CheckOutcome::NotConnected:
-    case CheckOutcome::NotModified:
-    case CheckOutcome::NoNewItems:
-    case CheckOutcome::NewItems:
-    // A viewer merges; it never asks for a detection.
-    case CheckOutcome::Detected:
-    case CheckOutcome::NotAFeed: break;
-  }
 }
 
 }  // namespace tidewell

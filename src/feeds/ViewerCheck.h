@@ -16,7 +16,7 @@ class UserMessages;
 // telling the user. Not connected: "Working Offline?" Retry/Cancel before
 // anything is sent. A time-out: "Server Timeout!" Retry/Cancel, Retry making
 // a fresh attempt. Every other failure: one box (the download's, the
-// parser's, or the store's). It never waits: start() returns at once and
+// parser's, or the store's). The words are CheckReport's. It never waits: start() returns at once and
 // finished() follows from the event loop, so any number of viewers and a
 // scheduled run can check side by side.
 class ViewerCheck : public QObject {
@@ -43,7 +43,6 @@ class ViewerCheck : public QObject {
 
  private:
   void onChecked(const FeedCheckResult& result);
-  void report(const FeedCheckResult& result);
   void setExecuting(bool executing);
 
   FeedCheck check_;

@@ -1,6 +1,7 @@
 #include "scheduler/mScheduler.h"
 
 #include "core/Utilities.h"
+#include "feeds/CheckReport.h"
 #include "feeds/FeedFetch.h"
 #include "feeds/ItemStore.h"
 #include "scheduler/NewItemsNotifier.h"
@@ -145,7 +146,8 @@ void mScheduler::advance() {
     Check& check = checks_[static_cast<size_t>(current_)];
     if (check.result && check.result->outcome == CheckOutcome::NotConnected) {
       noteResult(*check.result);
-      log_.WriteScheduleLog(QString::fromLatin1(kLogNotConnected));
+      // Said instead of the request's lines: nothing was sent.
+      for (const QString& line : CheckReport::of(*check.result).log) log_.WriteScheduleLog(line);
       endFeed();
       continue;
     }
@@ -181,49 +183,22 @@ void mScheduler::completeFeed() {
   check.result.reset();
   const ScheduleEntry& entry = entries_[current_];
   noteResult(result);
-  if (!AcceptScheduledDownload(result, log_)) {
-    endFeed();
-    return;
+  for (const QString& line : CheckReport::of(result).log) log_.WriteScheduleLog(line);
+  // Rules may silence some new items, or ask for them even when nothing else
+  // is announced; the log still counts every item stored.
+  if (result.outcome == CheckOutcome::NewItems) {
+    if (const int announced = AnnouncedItems(result.merge.decisions, result.merge.added, true); announced > 0) {
+      state_.summary.append({entry.caption, announced, entry.feedId});
+    }
   }
-  if (!result.download.notModified()) log_.WriteScheduleLog(kLogParsing);
-  switch (result.outcome) {
-    case CheckOutcome::NotModified: log_.WriteScheduleLog(kLogNoNewItems); break;
-    case CheckOutcome::ParseFailed:
-      log_.WriteScheduleLog(ParseFailureLogLine(result.format, result.parseFailure));
-      break;
-    case CheckOutcome::NoNewItems:
-      // A feed without items says nothing more, as it always has.
-      if (result.parsedCount > 0) log_.WriteScheduleLog(kLogNoNewItems);
-      break;
-    case CheckOutcome::NewItems:
-      // Rules may silence some of them, or ask for them even when nothing
-      // else is announced; the log still counts every item stored.
-      if (const int announced = AnnouncedItems(result.merge.decisions, result.merge.added, true); announced > 0) {
-        state_.summary.append({entry.caption, announced, entry.feedId});
-      }
-      log_.WriteScheduleLog(QStringLiteral("    ") + QString::number(result.merge.added) + kLogNewItemsSuffix);
-      break;
-    case CheckOutcome::StoreLocked: log_.WriteScheduleLog(kLogStoreLocked); break;
-    case CheckOutcome::StoreDamaged: log_.WriteScheduleLog(kLogStoreDamaged); break;
-    case CheckOutcome::SaveFailed: log_.WriteScheduleLog(kLogSaveFailed + result.merge.error.description); break;
-    // Told by AcceptScheduledDownload above.
-    case CheckOutcome::NotConnected:
-    case CheckOutcome::Timeout:
-    case CheckOutcome::DownloadFailed:
-    case CheckOutcome::Aborted:
-    // A scheduled check merges; it never asks for a detection.
-    case CheckOutcome::Detected:
-    case CheckOutcome::NotAFeed: break;
-  }
-  log_.WriteScheduleLog(kLogDone);
   const bool checked = result.parsed();
   const QString feedId = entry.feedId;
   endFeed();
-  if (checked) emit feedChecked(feedId);
+  if (checked) emit feedChecked(feedId, result.icon);
 }
 
 void mScheduler::noteResult(const FeedCheckResult& result) {
-  const std::optional<QString> failure = CheckFailureText(result);
+  const std::optional<QString> failure = CheckReport::of(result).failure;
   currentFailed_ = failure && !failure->isEmpty();
   if (!failure) return;
   const QString& feedId = entries_[current_].feedId;

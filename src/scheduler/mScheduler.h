@@ -40,16 +40,7 @@ class mScheduler : public QObject {
 
   static inline const QString kLogNoSources = QStringLiteral("No Feed Sources found Configured for Schduled check!");
   static inline const QString kLogChecking = QStringLiteral("Checking ");
-  static inline const QString kLogParsing = QStringLiteral("    Parsing Feed content ...");
-  static inline const QString kLogNoNewItems = QStringLiteral("    No New Items found!");
-  static inline const QString kLogNewItemsSuffix = QStringLiteral(" New Items found!");
-  static inline const QString kLogDone = QStringLiteral("    Done!");
-  // A check whose new items could not be stored says so instead of counting them.
-  static inline const QString kLogStoreLocked =
-      QStringLiteral("--> Error: Feed Data file is in use by another check. New Items were not stored!");
-  static inline const QString kLogStoreDamaged =
-      QStringLiteral("--> Error: Feed Data file is damaged. New Items were not stored!");
-  static inline const QString kLogSaveFailed = QStringLiteral("--> Error: Failed to save the Feed Data file! ");
+  // What a feed's check said is written as CheckReport words it.
 
   mScheduler(const AppPaths& paths, mSettings& settings, SchedulerState& state, QObject* parent = nullptr);
   ~mScheduler() override;
@@ -115,8 +106,9 @@ class mScheduler : public QObject {
  signals:
   // A feed's turn began (index from 0 in the run's list of count feeds).
   void feedStarted(int index, int count, const QString& caption);
-  // A feed's answer was read as a feed (whether or not it had new items).
-  void feedChecked(const QString& feedId);
+  // A feed's answer was read as a feed (whether or not it had new items);
+  // hints: where that answer says its icon may be found.
+  void feedChecked(const QString& feedId, const tidewell::FeedIconHints& hints);
   // New items of a feed were stored (a window showing it lists them).
   void itemsStored(const QString& feedId);
   // A feed's turn ended: ok, or why it failed.

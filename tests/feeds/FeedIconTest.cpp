@@ -1,7 +1,10 @@
+#include "feeds/FeedCheck.h"
 #include "feeds/FeedIconFetch.h"
 #include "feeds/FeedIconImage.h"
 #include "feeds/FeedIconSources.h"
 #include "feeds/FeedIcons.h"
+#include "feeds/FeedParser.h"
+#include "feeds/FeedValidation.h"
 #include "support/CliRunner.h"
 #include "support/TempHome.h"
 #include "support/TestHttpServer.h"
@@ -96,9 +99,13 @@ TEST(FeedIconSources, TheFeedNamesItsPictureAndSite) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const FeedIconHints hints = FeedIconSources::fromFeed(c.body, {}, at);
-    EXPECT_EQ(hints.image.toString(), QString::fromLatin1(c.image));
-    EXPECT_EQ(hints.site.toString(), QString::fromLatin1(c.site));
+    // A check reads them in its one pass: the parse of a merge, or a detection.
+    const FeedDetection detected = DetectFeedType(c.body, {}, at);
+    const ParseResult parsed = ParseFeedItems(detected.type, c.body, {}, at);
+    for (const FeedIconHints& hints : {detected.icon, parsed.icon}) {
+      EXPECT_EQ(hints.image.toString(), QString::fromLatin1(c.image));
+      EXPECT_EQ(hints.site.toString(), QString::fromLatin1(c.site));
+    }
   }
   EXPECT_EQ(FeedIconSources::favicon(QUrl("https://site.test:8443/a/b?c")).toString(),
             QStringLiteral("https://site.test:8443/favicon.ico"));
@@ -193,11 +200,25 @@ struct Site {
   QString iconPath = home.file(QStringLiteral("Icons/feed.png"));
 
   QByteArray url(const char* path) const { return server.url(QString::fromLatin1(path)).toString().toUtf8(); }
+  // The feed's check, then the icon fetch from what the check read: the
+  // feed is downloaded once, by the check.
   FeedIconResult fetch() {
+    const QString feed = server.url(QStringLiteral("/feed.xml")).toString();
+    FeedCheck check(&manager, [] { return true; });
+    QSignalSpy checked(&check, &FeedCheck::finished);
+    FeedCheckRequest request;
+    request.stage = CheckStage::Detect;
+    request.url = feed;
+    request.timeoutMs = 5000;
+    EXPECT_TRUE(check.start(request));
+    EXPECT_TRUE(checked.wait(30000));
+    const FeedIconHints hints =
+        checked.isEmpty() ? FeedIconHints{} : checked.first().first().value<FeedCheckResult>().icon;
     FeedIconFetch fetch(&manager);
     QSignalSpy spy(&fetch, &FeedIconFetch::finished);
-    EXPECT_TRUE(fetch.start({server.url(QStringLiteral("/feed.xml")).toString(), iconPath, 5000}));
+    EXPECT_TRUE(fetch.start({feed, hints, iconPath, 5000}));
     EXPECT_TRUE(spy.wait(30000));
+    EXPECT_EQ(server.hits(QStringLiteral("/feed.xml")), 1);
     return spy.isEmpty() ? FeedIconResult{} : spy.first().first().value<FeedIconResult>();
   }
   QRgb storedCentre() const {
@@ -315,21 +336,21 @@ TEST(FeedIcons, TriesAFeedOncePerRun) {
   const QString feed = server.url(QStringLiteral("/feed.xml")).toString();
   const QString id = QStringLiteral("11111111-2222-3333-4444-555555555555");
 
-  EXPECT_TRUE(icons.request(id, feed));
-  EXPECT_FALSE(icons.request(id, feed));  // queued already
+  EXPECT_TRUE(icons.request(id, feed, {}));
+  EXPECT_FALSE(icons.request(id, feed, {}));  // queued already
   ASSERT_TRUE(fetched.wait(30000));
   EXPECT_FALSE(fetched.first().at(1).value<FeedIconResult>().found);
-  EXPECT_FALSE(icons.request(id, feed));  // failed once in this run: left alone
+  EXPECT_FALSE(icons.request(id, feed, {}));  // failed once in this run: left alone
   EXPECT_EQ(server.hits(QStringLiteral("/favicon.ico")), 1);
 
   // A feed with an icon is never fetched; an id that could name another file never is either.
   server.route("/favicon.ico", {.body = picture(kBlue, 16, 16, "ico")});
   const QString other = QStringLiteral("66666666-7777-8888-9999-AAAAAAAAAAAA");
-  EXPECT_TRUE(icons.request(other, feed));
+  EXPECT_TRUE(icons.request(other, feed, {}));
   ASSERT_TRUE(fetched.wait(30000));
   EXPECT_TRUE(icons.hasIcon(other));
   EXPECT_EQ(FeedIcons::storedIcon(home.paths(), other), home.paths().feedIcon(other));
-  EXPECT_FALSE(icons.request(QStringLiteral("../feeds"), feed));
+  EXPECT_FALSE(icons.request(QStringLiteral("../feeds"), feed, {}));
   EXPECT_FALSE(icons.busy());
 }
 
@@ -362,6 +383,9 @@ TEST(FeedIcons, CommandLine) {
   EXPECT_FALSE(none.contains("icon"));
   EXPECT_TRUE(none.value("reason").toString().contains("no icon found")) << lines[1].toStdString();
   EXPECT_TRUE(QFileInfo::exists(iconA));
+  // Each feed was read once, by its own check; the icons came from there.
+  EXPECT_EQ(server.hits(QStringLiteral("/a/feed.xml")), 1);
+  EXPECT_EQ(server.hits(QStringLiteral("/b/feed.xml")), 1);
 
   // The list names the stored icon of the feed that has one.
   run = runCli(base + QStringList{"list", "--json"});

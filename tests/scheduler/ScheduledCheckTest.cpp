@@ -1,5 +1,6 @@
 #include "SchedulerFixture.h"
 #include "core/clsMD5.h"
+#include "feeds/CheckReport.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -235,7 +236,7 @@ TEST_F(SchedulerRun, ItemsThatWereNotStoredAreNotCountedAsNew) {
   scheduler->setLockWaitMs(0);
   ASSERT_TRUE(scheduler->RunScheduledCheck({feed}));
   EXPECT_EQ(feedBlock(QStringLiteral("Feed")),
-            block(QStringLiteral("Feed"), {parsing, mScheduler::kLogStoreLocked, done}));
+            block(QStringLiteral("Feed"), {parsing, CheckReport::kLogStoreLocked, done}));
   held.unlock();
 
   QFile::remove(home.file(QStringLiteral("schedule.log")));
@@ -244,8 +245,8 @@ TEST_F(SchedulerRun, ItemsThatWereNotStoredAreNotCountedAsNew) {
   ASSERT_TRUE(scheduler->RunScheduledCheck({feed}));
   const QStringList lines = feedBlock(QStringLiteral("Feed"));
   ASSERT_EQ(lines.size(), 8) << lines.join('|').toStdString();
-  EXPECT_TRUE(lines[4].startsWith(mScheduler::kLogSaveFailed)) << lines[4].toStdString();
-  EXPECT_FALSE(logText().contains(mScheduler::kLogNewItemsSuffix));
+  EXPECT_TRUE(lines[4].startsWith(CheckReport::kLogSaveFailed)) << lines[4].toStdString();
+  EXPECT_FALSE(logText().contains(CheckReport::kLogNewItemsSuffix));
   EXPECT_TRUE(state.summary.isEmpty());
   EXPECT_TRUE(notifier.shown.empty());
 }

@@ -12,8 +12,8 @@
 #include "feeddb/ui/TreeCounts.h"
 #include "feeddb/ui/TreeFailures.h"
 #include "feeddb/ui/TreeIcons.h"
+#include "feeds/CheckReport.h"
 #include "feeds/FeedErrors.h"
-#include "feeds/FeedFetch.h"
 #include "feeds/ItemIndex.h"
 #include "feeds/ItemStore.h"
 #include "feeds/ui/ViewerReading.h"
@@ -191,11 +191,11 @@ void ReadingController::showStatus(const QString& text) {
 }
 
 void ReadingController::viewerOpened(frmViewFeed& viewer) {
-  connect(&viewer, &frmViewFeed::checked, this, &ReadingController::recordCheck);
-  connect(&viewer, &frmViewFeed::itemsChanged, this, [this](const QString& feedId) { counts_->refreshFeed(feedId); });
-  connect(&viewer, &frmViewFeed::checkFinished, icons_, [this, target = QPointer<frmViewFeed>(&viewer)] {
-    if (target) icons_->feedChecked(target->FeedID());
+  connect(&viewer, &frmViewFeed::checked, this, [this](const QString& feedId, const FeedCheckResult& result) {
+    recordCheck(feedId, result);
+    if (result.parsed()) icons_->feedChecked(feedId, result.icon);
   });
+  connect(&viewer, &frmViewFeed::itemsChanged, this, [this](const QString& feedId) { counts_->refreshFeed(feedId); });
   layout_.restoreViewer(viewer);
   // What the user changes is kept at once: a crash keeps it too.
   QPointer<frmViewFeed> target(&viewer);
@@ -290,7 +290,7 @@ void ReadingController::checkNewFeeds(const QStringList& feedIds) {
     request.testConnectivity = false;
     context_.checks.submit(request, CheckQueue::Priority::Background, this, [this, id](const FeedCheckResult& result) {
       recordCheck(id, result);
-      if (result.parsed()) icons_->feedChecked(id);
+      if (result.parsed()) icons_->feedChecked(id, result.icon);
       if (result.stored()) {
         for (frmViewFeed* viewer : window_.viewers()) {
           if (viewer->FeedID() == id) viewer->reading().reloadStored();
@@ -320,7 +320,7 @@ void ReadingController::stopUpdate() {
 }
 
 void ReadingController::recordCheck(const QString& feedId, const FeedCheckResult& result) {
-  const std::optional<QString> failure = CheckFailureText(result);
+  const std::optional<QString> failure = CheckReport::of(result).failure;
   if (!failure) return;
   FeedErrorChanges changes;
   if (failure->isEmpty()) {

@@ -5,7 +5,6 @@
 #include "feeds/FeedOptions.h"
 
 #include <QNetworkAccessManager>
-#include <QTreeWidgetItemIterator>
 
 namespace tidewell {
 
@@ -17,32 +16,16 @@ TreeIcons::TreeIcons(AppContext& context, CategoryTreeWidget& tree, QNetworkAcce
   icons_.setAllowed([&context](const QString& feedId) {
     return FeedOptions(context.paths.itemStore(feedId)).loadsRemotePictures(context.settings.remotePictures != 0);
   });
-  connect(&tree_, &CategoryTreeWidget::reloaded, this, &TreeIcons::onReloaded);
   connect(&icons_, &FeedIcons::fetched, this, [this](const QString& feedId, const FeedIconResult& result) {
     if (result.found) tree_.showFeedIcon(feedId);
   });
-  onReloaded();
 }
 
 TreeIcons::~TreeIcons() = default;
 
-void TreeIcons::feedChecked(const QString& feedId) {
+void TreeIcons::feedChecked(const QString& feedId, const FeedIconHints& hints) {
   const QTreeWidgetItem* node = tree_.findKey(feedId);
-  if (CategoryTreeWidget::isFeed(node)) icons_.request(feedId, CategoryTreeWidget::tagOf(node));
-}
-
-void TreeIcons::onReloaded() {
-  if (tree_.rootItem() == nullptr) return;  // not loaded yet
-  QSet<QString> ids;
-  for (QTreeWidgetItemIterator it(&tree_); *it; ++it) {
-    if (!CategoryTreeWidget::isFeed(*it)) continue;
-    const QString id = CategoryTreeWidget::keyOf(*it);
-    ids.insert(id);
-    // The feeds of the first load wait for their first check.
-    if (loaded_ && !known_.contains(id)) icons_.request(id, CategoryTreeWidget::tagOf(*it));
-  }
-  known_ = ids;
-  loaded_ = true;
+  if (CategoryTreeWidget::isFeed(node)) icons_.request(feedId, CategoryTreeWidget::tagOf(node), hints);
 }
 
 }  // namespace tidewell

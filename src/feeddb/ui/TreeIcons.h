@@ -3,7 +3,6 @@
 #include "feeds/FeedIcons.h"
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -15,10 +14,10 @@ namespace tidewell {
 struct AppContext;
 class CategoryTreeWidget;
 
-// Brings the sites' icons into the tree: a feed that appears in the tree
-// (added in the feed dialog, imported from a list) and a feed checked while
-// it has no icon get one fetched in the background, once per run; a fetched
-// icon shows at once.
+// Brings the sites' icons into the tree: a feed checked while it has no icon
+// gets one fetched in the background, once per run, from what its check read
+// (a feed added in the feed dialog or imported from a list is checked at
+// once, so it gets its icon then); a fetched icon shows at once.
 class TreeIcons : public QObject {
   Q_OBJECT
 
@@ -28,18 +27,15 @@ class TreeIcons : public QObject {
   TreeIcons(AppContext& context, CategoryTreeWidget& tree, QNetworkAccessManager* manager = nullptr);
   ~TreeIcons() override;
 
-  // A check of this feed ended: it gets an icon when it has none yet.
-  void feedChecked(const QString& feedId);
+  // A check of this feed read its answer as a feed, and found these hints:
+  // it gets an icon when it has none yet.
+  void feedChecked(const QString& feedId, const tidewell::FeedIconHints& hints);
   FeedIcons& icons() { return icons_; }
 
  private:
-  void onReloaded();
-
   CategoryTreeWidget& tree_;
   std::unique_ptr<QNetworkAccessManager> ownManager_;  // before icons_: it outlives their downloads
   FeedIcons icons_;
-  QSet<QString> known_;
-  bool loaded_ = false;
 };
 
 }  // namespace tidewell

@@ -1,6 +1,5 @@
 #include "feeds/ui/PreviewBrowser.h"
 
-#include "core/AppIdentity.h"
 #include "feeds/LinkPolicy.h"
 #include "feeds/ui/PreviewAccessible.h"
 #include "feeds/ui/PreviewPage.h"
@@ -11,9 +10,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QKeyEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -124,29 +120,22 @@ QVariant PreviewBrowser::loadResource(int type, const QUrl& name) {
     return refused;
   }
   requested_.insert(url);
-  QNetworkRequest request(url);
-  request.setTransferTimeout(kImageTimeoutMs);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   // The sender of a picture learns no more than that the program asked: no
   // cookies, no page it was asked from, the program's own name.
-  static const QByteArray agent = [] {
-    const AppIdentity identity;
-    return (identity.programName + QLatin1Char('/') + identity.version).toUtf8();
-  }();
-  request.setHeader(QNetworkRequest::UserAgentHeader, agent);
-  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-  QNetworkReply* reply = network_->get(request);
-  pending_.insert(reply, name);
+  DownloadOptions options;
+  options.url = url;
+  options.timeoutMs = kImageTimeoutMs;
+  options.maxBodyBytes = kMaxImageBytes;
+  options.cookies = false;
+  auto* download = new FeedDownloader(network_.data(), this);
+  pending_.insert(download, name);
   const quint64 generation = generation_;
-  connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-    if (received > kMaxImageBytes || total > kMaxImageBytes) reply->abort();
+  connect(download, &FeedDownloader::finished, this, [this, download, name, generation](const DownloadResult& result) {
+    pending_.remove(download);
+    download->deleteLater();
+    if (generation == generation_) imageArrived(result, name);
   });
-  connect(reply, &QNetworkReply::finished, this, [this, reply, name, generation] {
-    pending_.remove(reply);
-    reply->deleteLater();
-    if (generation == generation_) imageArrived(reply, name);
-  });
+  download->start(options);
   return refused;
 }
 
@@ -198,10 +187,11 @@ QImage PreviewBrowser::decodePicture(const QByteArray& bytes) {
   return image;
 }
 
-void PreviewBrowser::imageArrived(QNetworkReply* reply, const QUrl& name) {
-  if (reply->error() != QNetworkReply::NoError) return;
-  const QByteArray bytes = reply->read(kMaxImageBytes + 1);
-  const QImage image = bytes.size() > kMaxImageBytes ? QImage() : decodePicture(bytes);
+void PreviewBrowser::imageArrived(const DownloadResult& result, const QUrl& name) {
+  // A failed download, an error page or a picture past the cap keeps its
+  // place holder, as it always has.
+  if (!result.completed() || result.httpStatus >= 400) return;
+  const QImage image = decodePicture(result.body);
   if (image.isNull()) {
     replaceWithAltText(name);
     return;
@@ -254,12 +244,12 @@ void PreviewBrowser::replaceWithAltText(const QUrl& name) {
 }
 
 void PreviewBrowser::cancelImages() {
-  const auto replies = pending_.keys();
+  const auto downloads = pending_.keys();
   pending_.clear();
-  for (QNetworkReply* reply : replies) {
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
+  for (FeedDownloader* download : downloads) {
+    download->disconnect(this);
+    download->abort();
+    download->deleteLater();
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "feeds/FeedDownloader.h"
+
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -10,14 +12,13 @@
 
 #include <functional>
 
-class QNetworkReply;
-
 namespace tidewell {
 
 // ucPreview: shows a preview page. It never runs scripts (it has none to
 // run), hands every clicked web or mail link to the user's browser, and
-// fetches remote pictures in the background through the program's network
-// access: the page shows at once and each picture appears when it has
+// fetches remote pictures in the background through the program's
+// downloader (its time limit, size cap, redirect policy, proxy and
+// User-Agent), without cookies: the page shows at once and each picture appears when it has
 // arrived. Every resource the page asks for is answered here: nothing is
 // read from this machine's files, style sheets are never fetched, and only
 // pictures from http(s) or inline in the page are shown. Pictures are
@@ -30,6 +31,7 @@ class PreviewBrowser : public QTextBrowser {
  public:
   static constexpr qint64 kMaxImageBytes = qint64(4) * 1024 * 1024;
   static constexpr int kMaxImagesPerPage = 48;
+  // The whole download of one picture, at most.
   static constexpr int kImageTimeoutMs = 15000;
   // An inline (data:) picture's address, at most.
   static constexpr qsizetype kMaxInlineImageChars = qsizetype(512) * 1024;
@@ -82,7 +84,7 @@ class PreviewBrowser : public QTextBrowser {
  private:
   void show(const QString& html, const QUrl& base);
   void cancelImages();
-  void imageArrived(QNetworkReply* reply, const QUrl& url);
+  void imageArrived(const DownloadResult& result, const QUrl& url);
   // The picture in bytes, decoded at the page's width within the budget; a
   // null image when it may not be shown.
   QImage decodePicture(const QByteArray& bytes);
@@ -100,7 +102,7 @@ class PreviewBrowser : public QTextBrowser {
 
   QUrl linkBase_;
   QString source_;
-  QHash<QNetworkReply*, QUrl> pending_;
+  QHash<FeedDownloader*, QUrl> pending_;
   QSet<QUrl> requested_;
   qint64 pixelsUsed_ = 0;
   bool remotePictures_ = true;

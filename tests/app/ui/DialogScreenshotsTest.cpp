@@ -4,6 +4,7 @@
 #include "email/ui/frmSendEmail.h"
 #include "feeddb/ui/frmAddFeed.h"
 #include "feeddb/ui/frmCategory.h"
+#include "feeds/FeedCheck.h"
 #include "feeds/FeedIconFetch.h"
 #include "feeds/ui/frmViewFeed.h"
 #include "l10n/ui/frmLanguage.h"
@@ -251,9 +252,19 @@ class DialogScreenshotsTest : public QObject {
                                                    {"66666666-7777-8888-9999-AAAAAAAAAAAA", "/gadgets/feed.xml"},
                                                    {"22222222-7777-8888-9999-AAAAAAAAAAAA", "/digest/feed.xml"}};
     for (const auto& [feedId, path] : withIcons) {
+      // The feed's check reads where its icon is; the fetch goes on from there.
+      FeedCheck check(context.checks, CheckQueue::Priority::Interactive);
+      QSignalSpy checked(&check, &FeedCheck::finished);
+      FeedCheckRequest request;
+      request.stage = CheckStage::Detect;
+      request.url = server.url(path).toString();
+      request.testConnectivity = false;
+      QVERIFY(check.start(request));
+      QVERIFY(checked.wait(20000));
+      const FeedIconHints hints = checked.first().first().value<FeedCheckResult>().icon;
       FeedIconFetch fetch(&manager);
       QSignalSpy ended(&fetch, &FeedIconFetch::finished);
-      QVERIFY(fetch.start({server.url(path).toString(), context.paths.feedIcon(feedId), 5000}));
+      QVERIFY(fetch.start({request.url, hints, context.paths.feedIcon(feedId), 5000}));
       QVERIFY(ended.wait(20000));
       const FeedIconResult result = ended.first().first().value<FeedIconResult>();
       QVERIFY2(result.found, qPrintable(result.reason));

@@ -240,7 +240,8 @@ class ReadingWindowsTest : public QObject {
   }
 
   // A checked feed without an icon gets its site's, whichever check it was:
-  // the scheduled one or the viewer's.
+  // the scheduled one, the viewer's or a new feed's; the icon starts from
+  // what the check read, so the feed is downloaded once per check.
   void siteIconFollowsAFeedsCheck() {
     TestHttpServer server;
     server.route(QStringLiteral("/gadgets.xml"), {.body = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel>"
@@ -268,15 +269,28 @@ class ReadingWindowsTest : public QObject {
       entry.caption = QStringLiteral("Gadget Weekly");
       QVERIFY(h.window->scheduler().RunScheduledCheck({entry}));
       QTRY_COMPARE(centre(h), qRgb(0, 0, 220));
+      QCOMPARE(server.hits(QStringLiteral("/gadgets.xml")), 1);
     }
     {
       Harness h(url);  // another run, another folder: no icon yet
       QVERIFY(centre(h) != qRgb(0, 0, 220));
-      QVERIFY(h.open(kGadget));
+      // Opened as a double click in the tree opens it: with a check.
+      h.window->OpenFeedWindow(QStringLiteral("Gadget Weekly"), kGadget, url, FeedType::RSS, true);
+      frmViewFeed* viewer = h.window->activeViewer();
+      viewer->tmrDelay().stop();
+      QVERIFY(test::loadFeedAndWait(*viewer, true));
       QTRY_COMPARE(centre(h), qRgb(0, 0, 220));
       QVERIFY(h.messages.empty());
+      QCOMPARE(server.hits(QStringLiteral("/gadgets.xml")), 2);
     }
-    QCOMPARE(server.hits(QStringLiteral("/g.ico")), 2);
+    {
+      Harness h(url);  // as if just added: the feed dialog and an OPML import check it at once
+      QVERIFY(centre(h) != qRgb(0, 0, 220));
+      h.window->reading()->checkNewFeeds({kGadget});
+      QTRY_COMPARE(centre(h), qRgb(0, 0, 220));
+      QCOMPARE(server.hits(QStringLiteral("/gadgets.xml")), 3);
+    }
+    QCOMPARE(server.hits(QStringLiteral("/g.ico")), 3);
   }
 
   void markAllReadOfACategory() {

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace tidewell;
 using tidewell::test::AppFixture;
@@ -63,6 +64,21 @@ struct Harness : AppFixture {
     tree->LoadCategories();
   }
   QByteArray url(const char* path) const { return server.url(QString::fromLatin1(path)).toString().toUtf8(); }
+  // The feed's check through the program's queue, as a window makes it:
+  // what it read of the feed's icon.
+  FeedIconHints check(const QString& feedId) {
+    const QTreeWidgetItem* node = tree->findKey(feedId);
+    FeedCheckRequest request;
+    request.url = CategoryTreeWidget::tagOf(node);
+    request.type = CategoryTreeWidget::feedTypeOf(node);
+    request.storePath = context.paths.itemStore(feedId);
+    request.testConnectivity = false;
+    std::optional<FeedIconHints> hints;
+    context.checks.submit(request, CheckQueue::Priority::Interactive, tree.get(),
+                          [&hints](const FeedCheckResult& result) { hints = result.icon; });
+    if (!QTest::qWaitFor([&hints] { return hints.has_value(); }, 30000)) qFatal("the check never ended");
+    return *hints;
+  }
   // The colour in the middle of a feed's icon as the tree draws it.
   QRgb shown(const QString& feedId) const {
     const QTreeWidgetItem* node = tree->findKey(feedId);
@@ -109,23 +125,27 @@ class TreeIconsTest : public QObject {
     // The feeds of the first load wait for a check.
     QVERIFY(!icons.icons().busy());
 
-    icons.feedChecked(kDaily);
+    icons.feedChecked(kDaily, h.check(kDaily));
     QVERIFY(fetched.wait(30000));
     QCOMPARE(h.shown(kDaily), kRed);
 
     // A site without any icon: the failure is silent and not repeated in this run.
-    icons.feedChecked(kGadgets);
+    icons.feedChecked(kGadgets, h.check(kGadgets));
     QVERIFY(fetched.wait(30000));
     QVERIFY(!fetched.last().at(1).value<FeedIconResult>().found);
     QVERIFY(h.showsTypeIcon(kGadgets));
-    icons.feedChecked(kGadgets);
-    icons.feedChecked(kDaily);
+    icons.feedChecked(kGadgets, {});
+    icons.feedChecked(kDaily, {});
     QVERIFY(!icons.icons().busy());
+    // Each feed was read by its check alone.
+    QCOMPARE(h.server.hits(QStringLiteral("/daily/feed.xml")), 1);
     QCOMPARE(h.server.hits(QStringLiteral("/gadgets/feed.xml")), 1);
     QCOMPARE(h.server.hits(QStringLiteral("/daily/icon.ico")), 1);
     QVERIFY(h.messages.empty());
   }
 
+  // An added feed is checked at once (the feed dialog, an OPML import); its
+  // icon comes from that check, not from a download of its own.
   void anAddedFeedGetsItsIcon() {
     Harness h;
     QNetworkAccessManager manager;
@@ -137,7 +157,10 @@ class TreeIconsTest : public QObject {
                       QStringLiteral("Later")};
     QVERIFY(mFeeds(h.context.paths, h.context.messages).AddFeed(record));
     h.tree->LoadCategories();
+    QVERIFY(!icons.icons().busy());
+    icons.feedChecked(kLater, h.check(kLater));
     QVERIFY(fetched.wait(30000));
+    QCOMPARE(h.server.hits(QStringLiteral("/later/feed.xml")), 1);
     QCOMPARE(fetched.first().at(0).toString(), kLater);
     QCOMPARE(h.shown(kLater), kBlue);
     QCOMPARE(fetched.size(), 1);  // the feeds already there were left alone
@@ -152,16 +175,18 @@ class TreeIconsTest : public QObject {
     QNetworkAccessManager manager;
     TreeIcons icons(h.context, *h.tree, &manager);
     QSignalSpy fetched(&icons.icons(), &FeedIcons::fetched);
+    // What the feeds' checks read (the checks are not this test's).
+    const FeedIconHints daily{QUrl(QString::fromUtf8(h.url("/daily/icon.ico"))), {}};
     h.context.settings.remotePictures = 0;
-    icons.feedChecked(kDaily);
-    icons.feedChecked(kGadgets);
+    icons.feedChecked(kDaily, daily);
+    icons.feedChecked(kGadgets, {});
     QVERIFY(!icons.icons().busy());
     QCOMPARE(static_cast<int>(h.server.requests().size()), 0);
 
     // Off for all, on for Gadgets: only Gadgets is fetched.
     QVERIFY(FeedOptions(h.context.paths.itemStore(kGadgets)).setRemotePictures(true));
-    icons.feedChecked(kDaily);
-    icons.feedChecked(kGadgets);
+    icons.feedChecked(kDaily, daily);
+    icons.feedChecked(kGadgets, {});
     QVERIFY(fetched.wait(30000));
     QCOMPARE(fetched.size(), 1);
     QCOMPARE(fetched.first().at(0).toString(), kGadgets);
@@ -170,7 +195,7 @@ class TreeIconsTest : public QObject {
     // On for all, off for Daily: Daily stays quiet.
     h.context.settings.remotePictures = 1;
     QVERIFY(FeedOptions(h.context.paths.itemStore(kDaily)).setRemotePictures(false));
-    icons.feedChecked(kDaily);
+    icons.feedChecked(kDaily, daily);
     QVERIFY(!icons.icons().busy());
     for (const TestHttpServer::Request& request : h.server.requests()) QVERIFY(!request.path.startsWith("/daily/"));
   }

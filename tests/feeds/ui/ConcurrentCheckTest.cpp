@@ -1,4 +1,5 @@
 #include "app/AppContext.h"
+#include "feeds/CheckReport.h"
 #include "feeds/ItemStore.h"
 #include "feeds/ui/frmViewFeed.h"
 #include "scheduler/SchedulerState.h"
@@ -174,8 +175,8 @@ class ConcurrentCheckTest : public QObject {
     QVERIFY(h.scheduler.start(entries));
     QVERIFY(finished.wait(10000));
     const QString log = QString::fromUtf8(h.home.read(QStringLiteral("schedule.log")));
-    QVERIFY2(log.contains(mScheduler::kLogStoreLocked), qPrintable(log));
-    QVERIFY(!log.contains(mScheduler::kLogNewItemsSuffix));
+    QVERIFY2(log.contains(CheckReport::kLogStoreLocked), qPrintable(log));
+    QVERIFY(!log.contains(CheckReport::kLogNewItemsSuffix));
     QVERIFY(h.state.summary.isEmpty());
   }
 };

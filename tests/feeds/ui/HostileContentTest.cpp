@@ -341,6 +341,8 @@ class HostileContentTest : public QObject {
     QCOMPARE(static_cast<int>(pictures.requests().size()), 1);
     const TestHttpServer::Request& request = pictures.requests().front();
     QVERIFY(request.header("user-agent").startsWith("Tidewell/"));
+    // Asked as the program's downloader asks for everything.
+    QCOMPARE(request.header("cache-control"), QByteArray("no-cache"));
     QVERIFY(request.header("cookie").isEmpty());
     QVERIFY(request.header("referer").isEmpty());
   }
