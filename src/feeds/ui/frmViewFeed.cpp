@@ -511,9 +511,15 @@ void frmViewFeed::ShowItemPreview() {
   if (unread) {
     const ItemStore store(storePathOf(row));
     auto told = std::make_shared<DeferredMessages>();
+    const QString feed = feedOf(row);
     context_.checks.runOnStore(
-        store.path(), this, [store, ref, told] { store.ItemOperation(ref, QStringLiteral("read"), false, *told); },
-        [this, told, feed = feedOf(row)] {
+        store.path(), this,
+        [journal = context_.readingJournal.get(), feed, store, ref, told] {
+          // Queued for the account's server first (nothing for a local feed).
+          if (!journal->recordOrTell(feed, {{ref, ReadingJournal::Change::Read}}, *told)) return;
+          store.ItemOperation(ref, QStringLiteral("read"), false, *told);
+        },
+        [this, told, feed] {
           told->replayTo(context_.messages);
           emit itemsChanged(feed);
         });
