@@ -349,6 +349,7 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_IDX_MARKED"), QStringLiteral("%1 items marked as read.")},
       {QStringLiteral("MSG_IDX_UNDO"), QStringLiteral("Undo")},
       {QStringLiteral("MSG_IDX_UNMARKED"), QStringLiteral("The items are unread again.")},
+      {QStringLiteral("MSG_IDX_ACCOUNTNOCATEGORY"), QStringLiteral("Uncategorized")},
       {QStringLiteral("MSG_FEED_DUPLICATE"),
        QStringLiteral("This feed is already subscribed as \"%1\" in the category \"%2\".")},
       {QStringLiteral("MSG_FEED_DUPLICATETITLE"), QStringLiteral("Already Subscribed")},

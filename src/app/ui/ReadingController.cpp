@@ -244,7 +244,8 @@ void ReadingController::updateFeeds(const QStringList& feedIds) {
   QList<ScheduleEntry> entries;
   for (const QString& id : feedIds) {
     const QTreeWidgetItem* node = tree->findKey(id);
-    if (!node) continue;
+    // An account's feeds come with its sync, never from their addresses.
+    if (!node || CategoryTreeWidget::inAccount(node)) continue;
     ScheduleEntry entry;
     entry.feedId = id;
     entry.url = CategoryTreeWidget::tagOf(node);

@@ -40,6 +40,8 @@
 #include "settings/ui/ThemePalette.h"
 #include "settings/ui/frmAppSettings.h"
 #include "settings/ui/frmEmailSettings.h"
+#include "sync/AccountTree.h"
+#include "sync/AccountsFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -366,6 +368,11 @@ void frmMain::addViewer(frmViewFeed* viewer, FeedType type) {
 }
 
 void frmMain::feedRenamed(const QString& id, const QString& name) { tabs_->rename(id, name); }
+
+std::vector<CategoryNode> frmMain::accountNodes() const {
+  return AccountTree::nodes(AccountsFile(context_.paths).load().valueOr({}),
+                            context_.languages.getMessages(QStringLiteral("MSG_IDX_ACCOUNTNOCATEGORY")));
+}
 
 void frmMain::refreshTabs() {
   // Tabs follow their windows' titles; the window list follows the tabs.

@@ -83,6 +83,7 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
   void popupCategoryMenu(const QPoint& globalPos) override;
   void setNewFeedEnabled(bool enabled) override;
   void feedRenamed(const QString& id, const QString& name) override;
+  std::vector<CategoryNode> accountNodes() const override;
 
   // ViewerHost
   void refreshTabs() override;

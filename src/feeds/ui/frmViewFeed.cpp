@@ -225,7 +225,8 @@ void frmViewFeed::LoadFeedData(bool loadStored) {
     if (!self) return;
     LoadStoredItems();
   }
-  if (!checkForNewItems_ || showsQuery()) return endLoad(feedCaption_);
+  // An account's feed is brought by its sync, never fetched from its address.
+  if (!checkForNewItems_ || showsQuery() || context_.readingJournal->records(feedId_)) return endLoad(feedCaption_);
 
   if (check_ == nullptr) {
     const auto connected = [this] { return platform_.isConnected(); };
