@@ -150,6 +150,7 @@ void frmMain::Form_Load() {
   connect(ucFormDock_, &frmOptionBar::closedByUser, this, [this] { menus_->mnuToolsOptionBar->setChecked(false); });
   // Before the language is applied: its menu entries are localized with the rest.
   reading_ = new ReadingController(context_, *this);
+  connect(schedule_.get(), &ScheduleController::runStarted, reading_, &ReadingController::syncAccountsInBackground);
   smart_ = new SmartCommands(context_, platform_, *this);
   connect(tvCategories(), &CategoryTreeWidget::nodeMenuRequested, smart_, &SmartCommands::popupNodeMenu);
   connect(reading_->menus().mnuFeedItemLabels, &QAction::triggered, smart_, &SmartCommands::editLabels);

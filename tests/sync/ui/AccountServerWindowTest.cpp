@@ -1,4 +1,5 @@
 #include "app/AppContext.h"
+#include "app/ui/ReadingController.h"
 #include "app/ui/frmMain.h"
 #include "feeddb/ui/CategoryTreeWidget.h"
 #include "feeds/ui/frmViewFeed.h"
@@ -6,10 +7,12 @@
 #include "support/FeedBuilder.h"
 #include "support/TtrssTestServer.h"
 #include "support/ui/MainWindowHarness.h"
-#include "sync/ChangeJournal.h"
-#include "sync/SyncFiles.h"
+#include "sync/AccountsFile.h"
+#include "sync/TtrssClient.h"
 
 #include <QDateTime>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QTreeWidget>
 #include <QUuid>
 #include <QtTest>
@@ -63,6 +66,35 @@ struct Harness : test::MainWindowHarness {
     return QString::fromUtf8(cli({QStringLiteral("add-feed"), server.feedUrl(tag + name), QStringLiteral("--account"),
                                   QStringLiteral("srv")}))
         .trimmed();
+  }
+  // Publishes the feed with count articles and has the server fetch it, as
+  // another reader's device would see it.
+  bool publish(const QString& feedId, const QString& name, int count) {
+    const std::vector<Account> accounts = AccountsFile(home.paths()).load().valueOr({});
+    const Account* account = AccountsFile::ofFeed(accounts, feedId);
+    if (account == nullptr || !server.writeFeed(tag + name, feed(name, count))) return false;
+    QNetworkAccessManager manager;
+    TtrssEndpoint endpoint;
+    endpoint.server = server.url();
+    endpoint.user = user;
+    endpoint.password = test::TtrssTestServer::passwordOf(user);
+    endpoint.userAgent = "TestPhone/1.0";
+    TtrssClient phone(&manager, endpoint);
+    bool done = false;
+    bool fetched = false;
+    phone.login([&](const Status& signedIn) {
+      if (!signedIn) {
+        done = true;
+        return;
+      }
+      phone.call({{QStringLiteral("op"), QStringLiteral("updateFeed")},
+                  {QStringLiteral("feed_id"), account->feed(feedId)->remoteId.toLongLong()}},
+                 [&](const Result<QJsonValue>& answer) {
+                   fetched = answer.ok();
+                   done = true;
+                 });
+    });
+    return QTest::qWaitFor([&] { return done; }, 60000) && fetched;
   }
   QTreeWidgetItem* accountNode() const {
     for (int i = 0; i < tree()->topLevelItemCount(); ++i) {
@@ -124,6 +156,31 @@ class AccountServerWindowTest : public QObject {
     QTRY_COMPARE(CategoryTreeWidget::shownText(account), QStringLiteral("srv (3)"));
     QCOMPARE(h.shown(feed), QStringLiteral("Harbour (3)"));
     QCOMPARE(h.shown(CategoryTree::rootKey()), QStringLiteral("Subscribed Feeds"));
+  }
+
+  // F5 syncs the account beside checking the local feeds: a new article on
+  // the server comes into the account's feed and its count; Update Category
+  // on the account's node syncs it alone.
+  void updateAllAndUpdateCategorySyncTheAccount() {
+    Harness h;
+    QVERIFY2(h.attach(), qPrintable(h.server.error()));
+    const QString feed = h.addAccountWith(QStringLiteral("Quay"), 2);
+    QVERIFY(!feed.isEmpty());
+    h.restart();
+    QTRY_COMPARE(h.shown(feed), QStringLiteral("Quay (2)"));
+
+    QVERIFY(h.publish(feed, QStringLiteral("Quay"), 3));
+    QVERIFY(h.updateAll());
+    QTRY_COMPARE(h.shown(feed), QStringLiteral("Quay (3)"));
+    QCOMPARE(CategoryTreeWidget::shownText(h.accountNode()), QStringLiteral("srv (3)"));
+    QVERIFY(!h.window->reading()->updating());
+
+    QVERIFY(h.publish(feed, QStringLiteral("Quay"), 4));
+    h.tree()->setCurrentItem(h.accountNode());
+    h.window->reading()->updateSelectedCategory();
+    QVERIFY(h.window->reading()->updating());
+    QTRY_VERIFY_WITH_TIMEOUT(!h.window->reading()->updating(), 60000);
+    QTRY_COMPARE(h.shown(feed), QStringLiteral("Quay (4)"));
   }
 };
 
