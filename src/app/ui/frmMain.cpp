@@ -4,6 +4,7 @@
 
 #include "TidewellConfig.h"
 #include "app/AppContext.h"
+#include "app/ui/AccountCommands.h"
 #include "app/ui/MainCommands.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/MarkReadUndo.h"
@@ -153,6 +154,9 @@ void frmMain::Form_Load() {
   connect(schedule_.get(), &ScheduleController::runStarted, reading_, &ReadingController::syncAccountsInBackground);
   smart_ = new SmartCommands(context_, platform_, *this);
   connect(tvCategories(), &CategoryTreeWidget::nodeMenuRequested, smart_, &SmartCommands::popupNodeMenu);
+  accountCommands_ = new AccountCommands(context_, platform_, *this, *tabs_);
+  connect(tvCategories(), &CategoryTreeWidget::nodeMenuRequested, accountCommands_, &AccountCommands::popupNodeMenu);
+  connect(menus_->mnuFileAddAccount, &QAction::triggered, accountCommands_, &AccountCommands::addAccount);
   connect(reading_->menus().mnuFeedItemLabels, &QAction::triggered, smart_, &SmartCommands::editLabels);
 
   rebuildWindowsMenu();
@@ -257,6 +261,7 @@ void frmMain::retranslate() {
   // The day in the language's own words.
   panels_[1]->setText(QLocale().toString(QDate::currentDate(), QStringLiteral("dddd, dd MMMM yyyy")));
   if (CategoryTreeWidget* tree = tvCategories()) tree->retranslate();
+  if (accountCommands_ != nullptr) accountCommands_->retranslate();
   if (reading_ != nullptr) {
     reading_->progress()->retranslate();
     reading_->marks()->retranslate();

@@ -1,4 +1,6 @@
 #include "app/AppContext.h"
+#include "app/ui/AccountCommands.h"
+#include "app/ui/MainMenus.h"
 #include "app/ui/ReadingController.h"
 #include "app/ui/frmMain.h"
 #include "feeddb/ui/CategoryTreeWidget.h"
@@ -8,11 +10,17 @@
 #include "support/TtrssTestServer.h"
 #include "support/ui/MainWindowHarness.h"
 #include "sync/AccountsFile.h"
+#include "sync/SyncFiles.h"
 #include "sync/TtrssClient.h"
+#include "sync/ui/frmAddAccount.h"
 
+#include <QAction>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QUuid>
 #include <QtTest>
@@ -181,6 +189,56 @@ class AccountServerWindowTest : public QObject {
     QVERIFY(h.window->reading()->updating());
     QTRY_VERIFY_WITH_TIMEOUT(!h.window->reading()->updating(), 60000);
     QTRY_COMPARE(h.shown(feed), QStringLiteral("Quay (4)"));
+  }
+
+  // File -> Add Account... signs in first: a wrong password keeps the dialog
+  // open with the server's answer; the right one adds the account, whose
+  // first sync follows at once. Remove Account asks, then takes only the
+  // local copy.
+  void addAccountSignsInSyncsAndRemoveTakesTheLocalCopy() {
+    Harness h;
+    QVERIFY2(h.attach(), qPrintable(h.server.error()));
+    QStringList passwords{QStringLiteral("wrong"), test::TtrssTestServer::passwordOf(h.user)};
+    QStringList shownAfterTry;
+    h.platform.onModal = [&](QDialog& dialog) {
+      auto* add = qobject_cast<frmAddAccount*>(&dialog);
+      if (!add) return 0;
+      add->txtServer()->setText(h.server.url());
+      add->txtUser()->setText(h.user);
+      add->txtName()->setText(QStringLiteral("Home"));
+      for (const QString& password : passwords) {
+        const size_t told = h.messages.entries().size();
+        add->txtPassword()->setText(password);
+        add->btnOK()->click();
+        // Answered: a message, or the dialog closed.
+        if (!QTest::qWaitFor([&] { return h.messages.entries().size() > told || dialog.result() != 0; }, 60000)) break;
+        shownAfterTry << QString::number(h.messages.entries().size() - told);
+      }
+      return dialog.result();
+    };
+    h.window->menus().mnuFileAddAccount->trigger();
+    QCOMPARE(shownAfterTry, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+    QVERIFY(h.messages.texts().first().contains(QStringLiteral("refused")));
+
+    QTreeWidgetItem* account = h.accountNode();
+    QVERIFY(account);
+    QCOMPARE(account->text(0), QStringLiteral("Home"));
+    QVERIFY(h.window->reading()->updating());  // its first sync
+    QTRY_VERIFY_WITH_TIMEOUT(!h.window->reading()->updating(), 60000);
+    const std::vector<Account> accounts = AccountsFile(h.home.paths()).load().valueOr({});
+    QCOMPARE(accounts.size(), size_t{1});
+    const QString id = accounts.front().id;
+    QVERIFY(QFile::exists(SyncFiles::stateFile(h.home.paths(), id)));
+
+    // No keeps it; Yes removes it here only.
+    h.messages.answerYesNo(false);
+    h.window->accounts().removeAccount(id);
+    QVERIFY(h.accountNode());
+    h.messages.answerYesNo(true);
+    h.window->accounts().removeAccount(id);
+    QVERIFY(!h.accountNode());
+    QVERIFY(AccountsFile(h.home.paths()).load().valueOr({}).empty());
+    QVERIFY(!QFile::exists(SyncFiles::accountFolder(h.home.paths(), id)));
   }
 };
 
