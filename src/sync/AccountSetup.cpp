@@ -78,7 +78,7 @@ Status AccountSetup::remove(const AppPaths& paths, PasswordVault* vault, const Q
   const Account* found = AccountsFile::byId(accounts, accountId);
   if (found == nullptr) return Status::success();
   const Account account = *found;
-  const Status saved = AccountsFile(paths).update([&](std::vector<Account>& all) {
+  Status saved = AccountsFile(paths).update([&](std::vector<Account>& all) {
     all.erase(std::remove_if(all.begin(), all.end(), [&](const Account& a) { return a.id == accountId; }), all.end());
     return true;
   });

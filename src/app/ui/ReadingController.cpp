@@ -102,7 +102,7 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
   // A query's tab in the background follows what changed elsewhere; the one
   // being read keeps its rows (an item read there stays listed) until the
   // user comes back to it.
-  connect(window_.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+  connect(window_.mdiArea(), &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
     auto* viewer = sub ? qobject_cast<frmViewFeed*>(sub->widget()) : nullptr;
     if (viewer && viewer->showsQuery() && !viewer->isLoading()) viewer->reading().reloadStored();
   });

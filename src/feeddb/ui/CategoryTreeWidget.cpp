@@ -387,9 +387,8 @@ void CategoryTreeWidget::contextMenuEvent(QContextMenuEvent* event) {
 
 void CategoryTreeWidget::popupMenuOf(QTreeWidgetItem* item, const QPoint& globalPos) {
   if (!item || isRoot(item)) return;
-  if (inAccount(item)) {
-    emit nodeMenuRequested(item, globalPos);
-  } else if (isFeed(item)) {
+  // An account's nodes have the account's menu (the host's, by nodeMenuRequested).
+  if (isFeed(item) && !inAccount(item)) {
     host_.popupFeedMenu(globalPos);
   } else if (isCategory(item)) {
     host_.popupCategoryMenu(globalPos);
