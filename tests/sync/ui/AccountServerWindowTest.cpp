@@ -168,7 +168,7 @@ class AccountServerWindowTest : public QObject {
 
   // F5 syncs the account beside checking the local feeds: a new article on
   // the server comes into the account's feed and its count; Update Category
-  // on the account's node syncs it alone.
+  // on the account's node syncs it alone, and so does the schedule's run.
   void updateAllAndUpdateCategorySyncTheAccount() {
     Harness h;
     QVERIFY2(h.attach(), qPrintable(h.server.error()));
@@ -189,6 +189,11 @@ class AccountServerWindowTest : public QObject {
     QVERIFY(h.window->reading()->updating());
     QTRY_VERIFY_WITH_TIMEOUT(!h.window->reading()->updating(), 60000);
     QTRY_COMPARE(h.shown(feed), QStringLiteral("Quay (4)"));
+
+    // A scheduled run (here started by Execute Schedule Now) syncs it too.
+    QVERIFY(h.publish(feed, QStringLiteral("Quay"), 5));
+    h.window->menus().mnuToolsExecuteSchedule->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(h.shown(feed), QStringLiteral("Quay (5)"), 60000);
   }
 
   // File -> Add Account... signs in first: a wrong password keeps the dialog
