@@ -8,12 +8,15 @@
 #include "feeds/CheckQueue.h"
 #include "feeds/FeedCredentials.h"
 #include "feeds/ItemIndex.h"
+#include "feeds/ReadingJournal.h"
 #include "l10n/LocalizedMessages.h"
 #include "l10n/clsLanguages.h"
 #include "scheduler/SchedulerState.h"
 #include "settings/KeyringVault.h"
 #include "settings/mSettings.h"
 #include "smart/RuleBook.h"
+
+#include <memory>
 
 namespace tidewell {
 
@@ -45,10 +48,16 @@ struct AppContext {
   SchedulerState scheduler;
   // Opened on first use; rebuilt from the item stores when missing or damaged.
   ItemIndex itemIndex{paths};
+  // The accounts' queues: a reading change of an account's feed is recorded
+  // there before its store changes (local feeds record nothing).
+  // Before the checks: their workers record there until they end.
+  std::unique_ptr<ReadingJournal> readingJournal = accountJournal(paths);
   // Every feed check of the program, whoever asks for it.
   CheckQueue checks;
   // The user's rules, as each check's new items meet them.
   RuleBook rules{paths};
+
+  static std::unique_ptr<ReadingJournal> accountJournal(const AppPaths& paths);
 };
 
 }  // namespace tidewell

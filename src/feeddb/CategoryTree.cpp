@@ -7,6 +7,9 @@ namespace tidewell {
 namespace {
 
 const QString kCategoryPrefix = QStringLiteral("cat_");
+const QString kAccountPrefix = QStringLiteral("acct_");
+
+QString withoutDashes(QString text) { return text.remove(QLatin1Char('-')); }
 
 const CategoryNode* findIn(const CategoryNode& node, const QString& key, const CategoryNode** parent) {
   for (const CategoryNode& child : node.children) {
@@ -83,5 +86,14 @@ int CategoryTree::categoryFileIndex(const QString& key) {
   const int index = key.mid(kCategoryPrefix.size()).toInt(&ok);
   return ok && index >= 0 ? index : -1;
 }
+
+QString CategoryTree::accountKey(const QString& accountId) { return kAccountPrefix + withoutDashes(accountId); }
+
+QString CategoryTree::accountCategoryKey(const QString& accountId, const QString& remoteId) {
+  // Server ids are numbers; a negative one keeps its sign apart from the account's id.
+  return accountKey(accountId) + QLatin1Char('_') + QString(remoteId).replace(QLatin1Char('-'), QLatin1Char('m'));
+}
+
+bool CategoryTree::isAccountKey(const QString& key) { return key.startsWith(kAccountPrefix); }
 
 }  // namespace tidewell

@@ -55,6 +55,13 @@ class CategoryTree {
   // The file index of a "cat_<index>" key, -1 for other keys.
   static int categoryFileIndex(const QString& key);
 
+  // The nodes of a sync account beside the root: the account's ("acct_<id>")
+  // and its categories' ("acct_<id>_<server's id>"), the '-' of the ids left
+  // out so that nothing takes them for feeds. Its feeds keep their ids.
+  static QString accountKey(const QString& accountId);
+  static QString accountCategoryKey(const QString& accountId, const QString& remoteId);
+  static bool isAccountKey(const QString& key);
+
  private:
   CategoryNode root_;
 };

@@ -56,6 +56,7 @@ MainMenus::MainMenus(QMainWindow* window) {
 
   mnuFile = addMenu(bar, "mnuFile", QStringLiteral("&File"));
   mnuFileSmartFeed = addItem(mnuFile, "mnuFileSmartFeed", QStringLiteral("New Smart Feed..."));
+  mnuFileAddAccount = addItem(mnuFile, "mnuFileAddAccount", QStringLiteral("Add Account..."));
   mnuFile->addSeparator();
   mnuFileImportOpml = addItem(mnuFile, "mnuFileImportOpml", QStringLiteral("Import OPML..."));
   mnuFileExportOpml = addItem(mnuFile, "mnuFileExportOpml", QStringLiteral("Export OPML..."));

@@ -19,7 +19,8 @@ struct MainMenus {
 
   QMenu* mnuFile;
   QAction* mnuFileItem;
-  QAction* mnuFileSmartFeed;  // New Smart Feed...
+  QAction* mnuFileSmartFeed;   // New Smart Feed...
+  QAction* mnuFileAddAccount;  // Add Account...
   QAction* mnuFileImportOpml;
   QAction* mnuFileExportOpml;
 

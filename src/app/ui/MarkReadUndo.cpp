@@ -48,9 +48,10 @@ void MarkReadUndo::mark(const QStringList& feedIds) {
   shared->left = static_cast<int>(feedIds.size());
   for (const QString& id : feedIds) {
     const ItemStore store(context_.paths.itemStore(id));
+    auto told = std::make_shared<DeferredMessages>();
     context_.checks.runOnStore(
         store.path(), this,
-        [store, id, shared] {
+        [journal = context_.readingJournal.get(), store, id, shared, told] {
           // A feed that has never stored an item has nothing to mark.
           if (!QFileInfo::exists(store.path())) return;
           DeferredMessages quiet;
@@ -60,11 +61,16 @@ void MarkReadUndo::mark(const QStringList& feedIds) {
           for (const StoredItem& item : items->items) {
             if (item.status != QLatin1String("1")) unread.push_back(item.ref());
           }
-          if (unread.empty() || store.SetAllStatus(true) < 0) return;
+          if (unread.empty()) return;
+          // Queued for an account's server before the store changes.
+          ReadingJournal::Changes journalled;
+          for (const ItemRef& ref : unread) journalled.emplace_back(ref, ReadingJournal::Change::Read);
+          if (!journal->recordOrTell(id, journalled, *told) || store.SetAllStatus(true) < 0) return;
           const std::lock_guard<std::mutex> hold(shared->lock);
           shared->unread.insert(id, unread);
         },
-        [this, shared, feedIds] {
+        [this, shared, feedIds, told] {
+          told->replayTo(context_.messages);
           if (--shared->left > 0) return;
           marked_ = std::move(shared->unread);
           qsizetype count = 0;
@@ -87,11 +93,21 @@ void MarkReadUndo::undo() {
   const QStringList feedIds = marked.keys();
   for (auto it = marked.cbegin(); it != marked.cend(); ++it) {
     std::vector<ItemStateChange> changes;
-    for (const ItemRef& ref : it.value()) changes.push_back({ref, false, std::nullopt});
+    ReadingJournal::Changes journalled;
+    for (const ItemRef& ref : it.value()) {
+      changes.push_back({ref, false, std::nullopt});
+      journalled.emplace_back(ref, ReadingJournal::Change::Unread);
+    }
     const ItemStore store(context_.paths.itemStore(it.key()));
+    auto told = std::make_shared<DeferredMessages>();
     context_.checks.runOnStore(
-        store.path(), this, [store, changes] { (void)store.ApplyStates(changes); },
-        [this, left, feedIds] {
+        store.path(), this,
+        [journal = context_.readingJournal.get(), feedId = it.key(), journalled, store, changes, told] {
+          if (!journal->recordOrTell(feedId, journalled, *told)) return;
+          (void)store.ApplyStates(changes);
+        },
+        [this, left, feedIds, told] {
+          told->replayTo(context_.messages);
           if (--*left > 0) return;
           emit storesChanged(feedIds, true);
           showStatus(context_.languages.getMessages(QStringLiteral("MSG_IDX_UNMARKED")));

@@ -1,6 +1,7 @@
 #include "app/ui/ReadingController.h"
 
 #include "app/AppContext.h"
+#include "app/ui/AccountUpdates.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/MarkReadUndo.h"
 #include "app/ui/OpmlTransfer.h"
@@ -50,6 +51,20 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
   window_.statusBar()->insertWidget(1, progress_);
   progress_->hide();
   marks_ = new MarkReadUndo(context_, window_);
+  accounts_ = new AccountUpdates(context_, window_);
+  connect(accounts_, &AccountUpdates::accountStarted, this, [this](int index, int count, const QString& name) {
+    if (updating_) {
+      showStatus(context_.languages.getMessages(QStringLiteral("MSG_IDX_SYNCING")).arg(name).arg(index + 1).arg(count));
+    }
+  });
+  connect(accounts_, &AccountUpdates::accountDone, this, [this](int index, int) {
+    if (updating_) progress_->step(index + 1, accountCount_ + static_cast<int>(pendingFeeds_.size()));
+  });
+  connect(accounts_, &AccountUpdates::finished, this, [this] {
+    if (!updating_) return;
+    if (accounts_->stopped()) pendingFeeds_.clear();
+    startFeeds();
+  });
   connect(marks_, &MarkReadUndo::storesChanged, this, [this](const QStringList& feedIds, bool undone) {
     counts_->refresh();
     if (!undone) return;
@@ -87,7 +102,7 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
   // A query's tab in the background follows what changed elsewhere; the one
   // being read keeps its rows (an item read there stays listed) until the
   // user comes back to it.
-  connect(window_.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+  connect(window_.mdiArea(), &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
     auto* viewer = sub ? qobject_cast<frmViewFeed*>(sub->widget()) : nullptr;
     if (viewer && viewer->showsQuery() && !viewer->isLoading()) viewer->reading().reloadStored();
   });
@@ -162,7 +177,7 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
   connect(&window_.scheduler(), &mScheduler::feedChecked, icons_, &TreeIcons::feedChecked);
   // A feed's mark follows its check at once, scheduled or not.
   connect(&window_.scheduler(), &mScheduler::feedDone, this, [this](int index, int count, const QString& feedId, bool) {
-    if (updating_) progress_->step(index + 1, count);
+    if (updating_) progress_->step(accountCount_ + index + 1, accountCount_ + count);
     const FeedErrorChanges& changes = window_.scheduler().errorChanges();
     if (const auto change = changes.find(feedId); change != changes.end()) failures_->apply({{feedId, *change}});
   });
@@ -238,8 +253,8 @@ void ReadingController::markSelectedNodeRead() {
   }
 }
 
-void ReadingController::updateFeeds(const QStringList& feedIds) {
-  if (updating_ || context_.scheduler.inProgress) {
+void ReadingController::updateFeeds(const QStringList& feedIds, const QStringList& accountIds) {
+  if (updating_ || context_.scheduler.inProgress || accounts_->isRunning()) {
     showStatus(context_.languages.getMessages(QStringLiteral("MSG_IDX_UPDATEBUSY")));
     return;
   }
@@ -247,7 +262,8 @@ void ReadingController::updateFeeds(const QStringList& feedIds) {
   QList<ScheduleEntry> entries;
   for (const QString& id : feedIds) {
     const QTreeWidgetItem* node = tree->findKey(id);
-    if (!node) continue;
+    // An account's feeds come with its sync, never from their addresses.
+    if (!node || CategoryTreeWidget::inAccount(node)) continue;
     ScheduleEntry entry;
     entry.feedId = id;
     entry.url = CategoryTreeWidget::tagOf(node);
@@ -255,12 +271,23 @@ void ReadingController::updateFeeds(const QStringList& feedIds) {
     entry.caption = node->text(0);
     entries << entry;
   }
-  if (entries.isEmpty()) return;
+  if (entries.isEmpty() && accountIds.isEmpty()) return;
   updating_ = true;
-  progress_->start(static_cast<int>(entries.size()));
+  pendingFeeds_ = entries;
+  accountCount_ = static_cast<int>(accountIds.size());
+  progress_->start(accountCount_ + static_cast<int>(entries.size()));
   stopKey_->setEnabled(true);
   menus_.mnuFeedsStopUpdate->setEnabled(true);
   window_.menus().mnuToolsExecuteSchedule->setEnabled(false);
+  // The accounts first, each sync asynchronous; the feeds follow (startFeeds).
+  if (accounts_->start(accountIds)) return;
+  accountCount_ = 0;
+  startFeeds();
+}
+
+void ReadingController::startFeeds() {
+  const QList<ScheduleEntry> entries = std::exchange(pendingFeeds_, {});
+  if (entries.isEmpty()) return updateFinished(false);
   showStatus(context_.languages.getMessages(QStringLiteral("MSG_IDX_UPDATING")).arg(0).arg(entries.size()));
   // The scheduled check's run: downloads in parallel, stores and logs each
   // feed in turn, never waits inside the window.
@@ -272,6 +299,11 @@ void ReadingController::updateFeeds(const QStringList& feedIds) {
     window_.menus().mnuToolsExecuteSchedule->setEnabled(true);
     showStatus(context_.languages.getMessages(QStringLiteral("MSG_IDX_UPDATEBUSY")));
   }
+}
+
+void ReadingController::syncAccountsInBackground() {
+  if (updating_ || accounts_->isRunning()) return;
+  accounts_->start(accounts_->allAccounts());
 }
 
 void ReadingController::checkNewFeeds(const QStringList& feedIds) {
@@ -301,10 +333,12 @@ void ReadingController::checkNewFeeds(const QStringList& feedIds) {
   }
 }
 
-void ReadingController::updateAll() { updateFeeds(counts_->feedIds()); }
+void ReadingController::updateAll() { updateFeeds(counts_->feedIds(), accounts_->allAccounts()); }
 
 void ReadingController::updateSelectedCategory() {
   QTreeWidgetItem* node = window_.tvCategories()->selectedNode();
+  // Anywhere in an account's part of the tree: the account's sync.
+  if (const QString account = accounts_->accountOf(node); !account.isEmpty()) return updateFeeds({}, {account});
   if (CategoryTreeWidget::isFeed(node)) node = node->parent();
   if (!CategoryTreeWidget::isCategory(node)) return;
   QStringList ids;
@@ -315,7 +349,12 @@ void ReadingController::updateSelectedCategory() {
 void ReadingController::stopUpdate() {
   // The run stops before its next feed; the one being stored finishes.
   if (!updating_) return;
-  window_.scheduler().stop();
+  if (accounts_->isRunning()) {
+    pendingFeeds_.clear();
+    accounts_->stop();
+  } else {
+    window_.scheduler().stop();
+  }
   progress_->stopButton()->setEnabled(false);
 }
 
@@ -334,16 +373,22 @@ void ReadingController::recordCheck(const QString& feedId, const FeedCheckResult
   context_.checks.runOnStore(file.path(), this, [file, changes] { (void)file.update(changes); });
 }
 
-void ReadingController::updateFinished() {
+void ReadingController::updateFinished(bool feedsChecked) {
   updating_ = false;
   progress_->finish();
   stopKey_->setEnabled(false);
   menus_.mnuFeedsStopUpdate->setEnabled(false);
   window_.menus().mnuToolsExecuteSchedule->setEnabled(true);
-  // What the run came to: every feed, some failed, or stopped part way.
+  // What the run came to: every feed, some failed, or stopped part way; an
+  // account's fault says itself.
   const mScheduler::Tally& tally = window_.scheduler().tally();
   const clsLanguages& l = context_.languages;
-  if (tally.stopped) {
+  if (accountCount_ > 0 && !accounts_->failure().isEmpty()) {
+    showStatus(accounts_->failure());
+  } else if (!feedsChecked) {
+    showStatus(l.getMessages(accounts_->stopped() ? QStringLiteral("MSG_IDX_SYNCSTOPPED")
+                                                  : QStringLiteral("MSG_IDX_UPDATED")));
+  } else if (tally.stopped) {
     showStatus(l.getMessages(QStringLiteral("MSG_IDX_UPDSTOPPED")).arg(tally.done).arg(tally.total).arg(tally.failed));
   } else if (tally.failed > 0) {
     showStatus(l.getMessages(QStringLiteral("MSG_IDX_UPDFAILED")).arg(tally.done).arg(tally.failed));

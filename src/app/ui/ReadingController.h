@@ -4,6 +4,7 @@
 #include "app/ui/ReadingMenus.h"
 #include "app/ui/frmSearch.h"
 #include "feeds/ItemStore.h"
+#include "scheduler/mScheduler.h"
 #include "settings/mSettings.h"
 
 #include <QObject>
@@ -18,6 +19,7 @@ namespace tidewell {
 struct AppContext;
 class frmMain;
 class frmViewFeed;
+class AccountUpdates;
 class MarkReadUndo;
 class TreeCounts;
 class UpdateProgress;
@@ -52,8 +54,12 @@ class ReadingController : public QObject {
   // Every feed's items, after a Yes to the question.
   void markEveryFeedRead();
   void markSelectedNodeRead();  // a feed's, a category's or (root) every feed's items
-  void updateFeeds(const QStringList& feedIds);
+  // The local feeds are checked after the accounts are synced (one progress for both).
+  void updateFeeds(const QStringList& feedIds, const QStringList& accountIds = {});
   void updateAll();
+  AccountUpdates* accounts() const { return accounts_; }
+  // The scheduled check's run: the accounts are synced beside it, in the background.
+  void syncAccountsInBackground();
   // Checks feeds just added (the feed dialog, an OPML import) in the
   // background, so they show their counts at once.
   void checkNewFeeds(const QStringList& feedIds);
@@ -70,7 +76,9 @@ class ReadingController : public QObject {
  private:
   void showStatus(const QString& text);
   bool openFeed(const QString& feedId);  // false when the tree has no such feed
-  void updateFinished();
+  // The local feeds' part of a run, after its accounts.
+  void startFeeds();
+  void updateFinished(bool feedsChecked = true);
   // A check outside the runs (a viewer's, a new feed's): its feed's mark and
   // FeedErrors.json follow it.
   void recordCheck(const QString& feedId, const FeedCheckResult& result);
@@ -83,6 +91,10 @@ class ReadingController : public QObject {
   TreeFailures* failures_;
   UpdateProgress* progress_;
   MarkReadUndo* marks_;
+  AccountUpdates* accounts_;
+  // The run's local feeds while its accounts sync, and how many accounts it had.
+  QList<ScheduleEntry> pendingFeeds_;
+  int accountCount_ = 0;
   QShortcut* stopKey_;
   LayoutMemory layout_;
   QPointer<frmSearch> search_;

@@ -53,6 +53,7 @@ void ScheduleController::tmrSchedule_Timer() {
   executeNow_.setEnabled(false);
   statusPanel_.setText(context_.languages.getMessages(QStringLiteral("MSG_WND_EXECUTING")));
   running_ = true;
+  emit runStarted();
   // Started, not waited for: a viewer checking meanwhile gets its answer
   // whenever it comes, and the run is not held up by one either.
   if (!scheduler_.start()) scheduleEnded();

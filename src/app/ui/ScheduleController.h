@@ -42,6 +42,8 @@ class ScheduleController : public QObject {
   mScheduler& scheduler() { return scheduler_; }
 
  signals:
+  // A scheduled run began (the accounts' syncs join it).
+  void runStarted();
   // A text was appended to the scheduler log.
   void logged(const QString& text);
 

@@ -83,7 +83,7 @@ void TreeCommands::addFeed() {
 
 void TreeCommands::editFeed() {
   QTreeWidgetItem* node = selectedNode();
-  if (!CategoryTreeWidget::isFeed(node)) return;
+  if (!CategoryTreeWidget::isFeed(node) || CategoryTreeWidget::inAccount(node)) return;
   const FeedRecord feed = CategoryTreeWidget::recordOf(node);
   frmAddFeed dialog(
       context_, platform_, [this] { reloadTree(); }, &window_);
@@ -103,7 +103,8 @@ void TreeCommands::editFeed() {
 void TreeCommands::moveFeed() {
   CategoryTreeWidget* tree = window_.tvCategories();
   QTreeWidgetItem* node = selectedNode();
-  if (tree == nullptr || !CategoryTreeWidget::isFeed(node) || !node->parent()) return;
+  if (tree == nullptr || !CategoryTreeWidget::isFeed(node) || CategoryTreeWidget::inAccount(node) || !node->parent())
+    return;
   QStringList categories;
   for (int i = 0; tree->rootItem() && i < tree->rootItem()->childCount(); ++i) {
     QTreeWidgetItem* category = tree->rootItem()->child(i);
@@ -128,7 +129,7 @@ void TreeCommands::moveFeed() {
 
 void TreeCommands::deleteFeed() {
   QTreeWidgetItem* node = selectedNode();
-  if (!CategoryTreeWidget::isFeed(node) || !node->parent()) return;
+  if (!CategoryTreeWidget::isFeed(node) || CategoryTreeWidget::inAccount(node) || !node->parent()) return;
   const clsLanguages& l = context_.languages;
   const FeedRecord feed = CategoryTreeWidget::recordOf(node);
   // The prompt and its title name the feed, as the category's do.

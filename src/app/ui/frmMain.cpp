@@ -4,6 +4,7 @@
 
 #include "TidewellConfig.h"
 #include "app/AppContext.h"
+#include "app/ui/AccountCommands.h"
 #include "app/ui/MainCommands.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/MarkReadUndo.h"
@@ -40,6 +41,8 @@
 #include "settings/ui/ThemePalette.h"
 #include "settings/ui/frmAppSettings.h"
 #include "settings/ui/frmEmailSettings.h"
+#include "sync/AccountTree.h"
+#include "sync/AccountsFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -148,8 +151,12 @@ void frmMain::Form_Load() {
   connect(ucFormDock_, &frmOptionBar::closedByUser, this, [this] { menus_->mnuToolsOptionBar->setChecked(false); });
   // Before the language is applied: its menu entries are localized with the rest.
   reading_ = new ReadingController(context_, *this);
+  connect(schedule_.get(), &ScheduleController::runStarted, reading_, &ReadingController::syncAccountsInBackground);
   smart_ = new SmartCommands(context_, platform_, *this);
   connect(tvCategories(), &CategoryTreeWidget::nodeMenuRequested, smart_, &SmartCommands::popupNodeMenu);
+  accountCommands_ = new AccountCommands(context_, platform_, *this, *tabs_);
+  connect(tvCategories(), &CategoryTreeWidget::nodeMenuRequested, accountCommands_, &AccountCommands::popupNodeMenu);
+  connect(menus_->mnuFileAddAccount, &QAction::triggered, accountCommands_, &AccountCommands::addAccount);
   connect(reading_->menus().mnuFeedItemLabels, &QAction::triggered, smart_, &SmartCommands::editLabels);
 
   rebuildWindowsMenu();
@@ -254,6 +261,7 @@ void frmMain::retranslate() {
   // The day in the language's own words.
   panels_[1]->setText(QLocale().toString(QDate::currentDate(), QStringLiteral("dddd, dd MMMM yyyy")));
   if (CategoryTreeWidget* tree = tvCategories()) tree->retranslate();
+  if (accountCommands_ != nullptr) accountCommands_->retranslate();
   if (reading_ != nullptr) {
     reading_->progress()->retranslate();
     reading_->marks()->retranslate();
@@ -366,6 +374,11 @@ void frmMain::addViewer(frmViewFeed* viewer, FeedType type) {
 }
 
 void frmMain::feedRenamed(const QString& id, const QString& name) { tabs_->rename(id, name); }
+
+std::vector<CategoryNode> frmMain::accountNodes() const {
+  return AccountTree::nodes(AccountsFile(context_.paths).load().valueOr({}),
+                            context_.languages.getMessages(QStringLiteral("MSG_IDX_ACCOUNTNOCATEGORY")));
+}
 
 void frmMain::refreshTabs() {
   // Tabs follow their windows' titles; the window list follows the tabs.

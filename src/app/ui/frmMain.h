@@ -39,6 +39,7 @@ class ThemePalette;
 class QtLanguage;
 class TrayCommands;
 class TreeCommands;
+class AccountCommands;
 class mScheduler;
 
 // The main window: the category panel docked at its side, one tab per open
@@ -83,6 +84,7 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
   void popupCategoryMenu(const QPoint& globalPos) override;
   void setNewFeedEnabled(bool enabled) override;
   void feedRenamed(const QString& id, const QString& name) override;
+  std::vector<CategoryNode> accountNodes() const override;
 
   // ViewerHost
   void refreshTabs() override;
@@ -123,6 +125,7 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
   ReadingController* reading() const { return reading_; }
   // Smart feeds and rules.
   SmartCommands& smart() { return *smart_; }
+  AccountCommands& accounts() { return *accountCommands_; }
   // Hands an item command ("play", "download", ...) to the active viewer.
   void passToViewer(const QString& action);
 
@@ -219,6 +222,7 @@ class frmMain : public QMainWindow, public TreeHost, public ViewerHost {
   OpmlTransfer* opml_ = nullptr;
   ReadingController* reading_ = nullptr;
   SmartCommands* smart_ = nullptr;
+  AccountCommands* accountCommands_ = nullptr;
   // Context of connections from windows that may outlive this one's members
   // (frames closed but not yet deleted): it goes before the base classes do.
   QObject lifetime_;

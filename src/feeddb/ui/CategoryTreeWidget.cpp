@@ -161,7 +161,7 @@ void CategoryTreeWidget::keyPressEvent(QKeyEvent* event) {
     contextMenuEvent(&menu);
     return;
   }
-  if (event->matches(QKeySequence::Delete) && item && (isFeed(item) || isCategory(item))) {
+  if (event->matches(QKeySequence::Delete) && item && !inAccount(item) && (isFeed(item) || isCategory(item))) {
     emit deleteRequested(item);
     return;
   }
@@ -179,12 +179,16 @@ FeedType CategoryTreeWidget::feedTypeOf(const QTreeWidgetItem* item) { return fe
 bool CategoryTreeWidget::isRoot(const QTreeWidgetItem* item) { return item && CategoryTree::isRootKey(keyOf(item)); }
 std::vector<QueryFeed> CategoryTreeWidget::queryFeeds() const {
   std::vector<QueryFeed> feeds;
-  const QTreeWidgetItem* root = rootItem();
-  for (int c = 0; root && c < root->childCount(); ++c) {
-    const QTreeWidgetItem* category = root->child(c);
-    for (int f = 0; f < category->childCount(); ++f) {
-      const QTreeWidgetItem* feed = category->child(f);
-      if (isFeed(feed)) feeds.push_back({keyOf(feed), feed->text(0), category->text(0)});
+  // The accounts' feeds are searched as the local ones are.
+  for (int t = 0; t < topLevelItemCount(); ++t) {
+    const QTreeWidgetItem* top = topLevelItem(t);
+    if (!isRoot(top) && !isAccount(top)) continue;
+    for (int c = 0; c < top->childCount(); ++c) {
+      const QTreeWidgetItem* category = top->child(c);
+      for (int f = 0; f < category->childCount(); ++f) {
+        const QTreeWidgetItem* feed = category->child(f);
+        if (isFeed(feed)) feeds.push_back({keyOf(feed), feed->text(0), category->text(0)});
+      }
     }
   }
   return feeds;
@@ -193,6 +197,15 @@ std::vector<QueryFeed> CategoryTreeWidget::queryFeeds() const {
 bool CategoryTreeWidget::isFeed(const QTreeWidgetItem* item) { return item && CategoryTree::isFeedKey(keyOf(item)); }
 bool CategoryTreeWidget::isCategory(const QTreeWidgetItem* item) {
   return item && item->parent() && isRoot(item->parent());
+}
+
+bool CategoryTreeWidget::isAccount(const QTreeWidgetItem* item) {
+  return item && !item->parent() && CategoryTree::isAccountKey(keyOf(item));
+}
+
+bool CategoryTreeWidget::inAccount(const QTreeWidgetItem* item) {
+  while (item && item->parent()) item = item->parent();
+  return isAccount(item);
 }
 
 FeedRecord CategoryTreeWidget::recordOf(const QTreeWidgetItem* feedItem) {
@@ -244,6 +257,12 @@ void CategoryTreeWidget::addNode(QTreeWidgetItem* parent, const CategoryNode& no
   item->setIcon(0, CategoryTree::isFeedKey(node.key) ? feedIcon(node.key, node.image) : imageIcon(node.image));
   item->setToolTip(0, node.tag.isEmpty() ? ItemTitle::plain(node.text) : node.tag);
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (inAccount(item)) {
+    // The server decides its names and places.
+    item->setFlags(flags);
+    for (const CategoryNode& child : node.children) addNode(item, child);
+    return;
+  }
   if (!CategoryTree::isRootKey(node.key)) flags |= Qt::ItemIsEditable;
   if (CategoryTree::isFeedKey(node.key)) flags |= Qt::ItemIsDragEnabled;
   if (!CategoryTree::isFeedKey(node.key) && !CategoryTree::isRootKey(node.key)) flags |= Qt::ItemIsDropEnabled;
@@ -258,9 +277,11 @@ void CategoryTreeWidget::LoadCategories() {
   setUpdatesEnabled(false);
   clear();
   addNode(nullptr, model.root());
-  if (QTreeWidgetItem* root = rootItem()) {
-    root->setExpanded(true);
-    for (int i = 0; i < root->childCount(); ++i) root->child(i)->setExpanded(true);
+  for (const CategoryNode& account : host_.accountNodes()) addNode(nullptr, account);
+  for (int t = 0; t < topLevelItemCount(); ++t) {
+    QTreeWidgetItem* top = topLevelItem(t);
+    top->setExpanded(true);
+    for (int i = 0; i < top->childCount(); ++i) top->child(i)->setExpanded(true);
   }
   retranslate();
   if (QTreeWidgetItem* again = findKey(selectedKey)) setCurrentItem(again);
@@ -292,13 +313,13 @@ QTreeWidgetItem* CategoryTreeWidget::selectedNode() const {
 
 bool CategoryTreeWidget::beginRename() {
   QTreeWidgetItem* item = selectedNode();
-  if (!item || isRoot(item)) return false;
+  if (!item || isRoot(item) || inAccount(item)) return false;
   editItem(item, 0);
   return true;
 }
 
 bool CategoryTreeWidget::AfterLabelEdit(QTreeWidgetItem* item, const QString& newText) {
-  if (!item || isRoot(item)) return false;
+  if (!item || isRoot(item) || inAccount(item)) return false;
   const QString current = item->text(0);
   if (util::IsBlank(newText)) return false;
   if (newText.compare(current, Qt::CaseInsensitive) == 0) return false;
@@ -368,7 +389,8 @@ void CategoryTreeWidget::contextMenuEvent(QContextMenuEvent* event) {
 
 void CategoryTreeWidget::popupMenuOf(QTreeWidgetItem* item, const QPoint& globalPos) {
   if (!item || isRoot(item)) return;
-  if (isFeed(item)) {
+  // An account's nodes have the account's menu (the host's, by nodeMenuRequested).
+  if (isFeed(item) && !inAccount(item)) {
     host_.popupFeedMenu(globalPos);
   } else if (isCategory(item)) {
     host_.popupCategoryMenu(globalPos);
@@ -386,7 +408,7 @@ void CategoryTreeWidget::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool CategoryTreeWidget::beginFeedDrag(QTreeWidgetItem* item) {
-  if (!isFeed(item) || !item->parent()) {
+  if (!isFeed(item) || !item->parent() || inAccount(item)) {
     dragged_.reset();
     return false;
   }

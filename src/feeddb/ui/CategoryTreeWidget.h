@@ -15,9 +15,8 @@ struct AppContext;
 class TreeHost;
 
 // tvCategories: the categories and feeds of feeds.fdb as LoadCategories
-// builds them. Double-click opens a feed, F2 renames, the right button pops
-// up the host's feed or category menu, and a feed dragged onto another
-// category moves there.
+// builds them, and beside them each sync account's (the host's accountNodes). Double-click opens a feed, F2 renames,
+// the right button pops up the host's feed or category menu, and a feed dragged onto another category moves there.
 class CategoryTreeWidget : public QTreeWidget {
   Q_OBJECT
 
@@ -45,6 +44,11 @@ class CategoryTreeWidget : public QTreeWidget {
   static bool isRoot(const QTreeWidgetItem* item);
   static bool isFeed(const QTreeWidgetItem* item);
   static bool isCategory(const QTreeWidgetItem* item);
+  // A sync account's top node, or a node under one: the account's server
+  // decides its categories and feeds, so nothing here renames, moves or
+  // deletes them.
+  static bool isAccount(const QTreeWidgetItem* item);
+  static bool inAccount(const QTreeWidgetItem* item);
   // The record of a feed node: name, category (parent's text), id, type, URL.
   static FeedRecord recordOf(const QTreeWidgetItem* feedItem);
 

@@ -110,23 +110,27 @@ void TreeCounts::ensureStarredNode() {
 void TreeCounts::apply() {
   ensureStarredNode();
   const QHash<QString, FeedCounts>& counts = shown_.feeds;
-  int total = 0;
   int starred = 0;
-  QTreeWidgetItem* root = tree_.rootItem();
-  for (int c = 0; root && c < root->childCount(); ++c) {
-    QTreeWidgetItem* category = root->child(c);
-    int sum = 0;
-    for (int f = 0; f < category->childCount(); ++f) {
-      QTreeWidgetItem* feed = category->child(f);
-      const FeedCounts feedCounts = counts.value(CategoryTreeWidget::keyOf(feed));
-      CategoryTreeWidget::setCount(feed, feedCounts.unread, feedCounts.unread > 0);
-      sum += feedCounts.unread;
-      starred += feedCounts.starred;
+  // The root and each account: categories of feeds.
+  for (int t = 0; t < tree_.topLevelItemCount(); ++t) {
+    QTreeWidgetItem* top = tree_.topLevelItem(t);
+    if (!CategoryTreeWidget::isRoot(top) && !CategoryTreeWidget::isAccount(top)) continue;
+    int total = 0;
+    for (int c = 0; c < top->childCount(); ++c) {
+      QTreeWidgetItem* category = top->child(c);
+      int sum = 0;
+      for (int f = 0; f < category->childCount(); ++f) {
+        QTreeWidgetItem* feed = category->child(f);
+        const FeedCounts feedCounts = counts.value(CategoryTreeWidget::keyOf(feed));
+        CategoryTreeWidget::setCount(feed, feedCounts.unread, feedCounts.unread > 0);
+        sum += feedCounts.unread;
+        starred += feedCounts.starred;
+      }
+      CategoryTreeWidget::setCount(category, sum, sum > 0);
+      total += sum;
     }
-    CategoryTreeWidget::setCount(category, sum, sum > 0);
-    total += sum;
+    CategoryTreeWidget::setCount(top, total, total > 0);
   }
-  if (root) CategoryTreeWidget::setCount(root, total, total > 0);
   if (QTreeWidgetItem* node = tree_.findKey(CategoryTreeWidget::kStarredKey)) {
     CategoryTreeWidget::setCount(node, starred, false);
   }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "feeddb/CategoryTree.h"
 #include "feeddb/FeedType.h"
 
 #include <QString>
+
+#include <vector>
 
 class QPoint;
 
@@ -25,6 +28,8 @@ class TreeHost {
   virtual void setNewFeedEnabled(bool enabled) = 0;
   // A feed was renamed in the tree: an open viewer follows.
   virtual void feedRenamed(const QString& /*id*/, const QString& /*name*/) {}
+  // The sync accounts' nodes, shown beside the root (see CategoryTree::accountKey).
+  virtual std::vector<CategoryNode> accountNodes() const { return {}; }
 };
 
 }  // namespace tidewell

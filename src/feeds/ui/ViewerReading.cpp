@@ -4,6 +4,7 @@
 #include "core/DeferredMessages.h"
 #include "core/ui/StarIcon.h"
 #include "feeds/ItemIndex.h"
+#include "feeds/ReadingJournal.h"
 #include "feeds/StoreEdits.h"
 #include "feeds/ui/PreviewBrowser.h"
 #include "feeds/ui/ViewerHost.h"
@@ -151,10 +152,13 @@ void ViewerReading::toggleStar(QTreeWidgetItem* row) {
   const QString feed = feedRoleOf(row);
   row->setData(frmViewFeed::ColTitle, frmViewFeed::StarRole, starred);
   decorate(row);
+  const QString feedId = viewer_.feedOf(row);
   writeLater(
-      viewer_.feedOf(row),
-      [ref, starred](const ItemStore& store, UserMessages& told) {
-        return store.ItemOperation(ref, starred ? QStringLiteral("star") : QStringLiteral("unstar"), false, told);
+      feedId,
+      [journal = context_.readingJournal.get(), feedId, ref, starred](const ItemStore& store, UserMessages& told) {
+        const auto change = starred ? ReadingJournal::Change::Star : ReadingJournal::Change::Unstar;
+        return journal->recordOrTell(feedId, {{ref, change}}, told) &&
+               store.ItemOperation(ref, starred ? QStringLiteral("star") : QStringLiteral("unstar"), false, told);
       },
       [this, feed, ref, starred] {
         if (QTreeWidgetItem* again = rowOf(feed, ref)) {
@@ -195,8 +199,12 @@ void ViewerReading::setLabels(QTreeWidgetItem* row, const QStringList& labels) {
 void ViewerReading::markAllRead() {
   if (viewer_.showsQuery()) return markListedRead();
   showAllRead();
+  const QString feedId = viewer_.FeedID();
   writeLater(
-      viewer_.FeedID(), [](const ItemStore& store, UserMessages&) { return store.SetAllStatus(true) >= 0; },
+      feedId,
+      [journal = context_.readingJournal.get(), feedId](const ItemStore& store, UserMessages& told) {
+        return journal->recordAllRead(feedId, store, told) && store.SetAllStatus(true) >= 0;
+      },
       [this] { reloadStored(); });
 }
 
@@ -214,10 +222,14 @@ void ViewerReading::markListedRead() {
     viewer_.setRowRead(row, true);
   }
   for (auto feed = byFeed.cbegin(); feed != byFeed.cend(); ++feed) {
+    ReadingJournal::Changes journalled;
+    for (const ItemChange& change : feed.value()) journalled.emplace_back(change.item, ReadingJournal::Change::Read);
     writeLater(
         feed.key(),
-        [changes = feed.value()](const ItemStore& store, UserMessages&) {
-          return StoreEdits(store.path()).apply(changes).fault == StoreFault::None;
+        [journal = context_.readingJournal.get(), feedId = feed.key(), journalled = std::move(journalled),
+         changes = feed.value()](const ItemStore& store, UserMessages& told) {
+          return journal->recordOrTell(feedId, journalled, told) &&
+                 StoreEdits(store.path()).apply(changes).fault == StoreFault::None;
         },
         [this] { reloadStored(); });
   }
@@ -233,10 +245,12 @@ void ViewerReading::markSelectedUnread() {
   if (!row) return;
   const ItemRef ref = refOf(row);
   viewer_.setRowRead(row, false);
+  const QString feedId = viewer_.feedOf(row);
   writeLater(
-      viewer_.feedOf(row),
-      [ref](const ItemStore& store, UserMessages& told) {
-        return store.ItemOperation(ref, QStringLiteral("unread"), false, told);
+      feedId,
+      [journal = context_.readingJournal.get(), feedId, ref](const ItemStore& store, UserMessages& told) {
+        return journal->recordOrTell(feedId, {{ref, ReadingJournal::Change::Unread}}, told) &&
+               store.ItemOperation(ref, QStringLiteral("unread"), false, told);
       },
       [this, feed = feedRoleOf(row), ref] {
         if (QTreeWidgetItem* again = rowOf(feed, ref)) viewer_.setRowRead(again, true);

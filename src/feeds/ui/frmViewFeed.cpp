@@ -225,7 +225,8 @@ void frmViewFeed::LoadFeedData(bool loadStored) {
     if (!self) return;
     LoadStoredItems();
   }
-  if (!checkForNewItems_ || showsQuery()) return endLoad(feedCaption_);
+  // An account's feed is brought by its sync, never fetched from its address.
+  if (!checkForNewItems_ || showsQuery() || context_.readingJournal->records(feedId_)) return endLoad(feedCaption_);
 
   if (check_ == nullptr) {
     const auto connected = [this] { return platform_.isConnected(); };
@@ -511,9 +512,15 @@ void frmViewFeed::ShowItemPreview() {
   if (unread) {
     const ItemStore store(storePathOf(row));
     auto told = std::make_shared<DeferredMessages>();
+    const QString feed = feedOf(row);
     context_.checks.runOnStore(
-        store.path(), this, [store, ref, told] { store.ItemOperation(ref, QStringLiteral("read"), false, *told); },
-        [this, told, feed = feedOf(row)] {
+        store.path(), this,
+        [journal = context_.readingJournal.get(), feed, store, ref, told] {
+          // Queued for the account's server first (nothing for a local feed).
+          if (!journal->recordOrTell(feed, {{ref, ReadingJournal::Change::Read}}, *told)) return;
+          store.ItemOperation(ref, QStringLiteral("read"), false, *told);
+        },
+        [this, told, feed] {
           told->replayTo(context_.messages);
           emit itemsChanged(feed);
         });

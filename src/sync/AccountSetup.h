@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/AppPaths.h"
+#include "core/Result.h"
+#include "sync/SyncBackend.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+
+#include <memory>
+
+namespace tidewell {
+
+class PasswordVault;
+
+// Adding an account and removing one, for the window. Adding is
+// asynchronous: the server is asked first (an account that cannot sign in is
+// not kept), then the password goes to the keyring (else accounts.xml) and
+// the account to accounts.xml; finished() follows once. Removing takes only
+// the local copy: the server keeps the subscriptions and articles.
+class AccountSetup : public QObject {
+  Q_OBJECT
+
+ public:
+  // ErrorInfo::number of the refusals made before the server is asked.
+  enum Refusal { BadAddress = 1000, NameTaken = 1001 };
+
+  AccountSetup(AppPaths paths, PasswordVault* vault, QObject* parent = nullptr);
+  ~AccountSetup() override;
+
+  // name "" names the account after the server's host.
+  void add(const QString& kind, const QString& url, const QString& user, const QString& password, QString name);
+  bool isRunning() const { return backend_ != nullptr; }
+
+  static Status remove(const AppPaths& paths, PasswordVault* vault, const QString& accountId);
+
+ signals:
+  // error.number 0: added (accountId names it); else BadAddress, NameTaken
+  // (error.source the address or the name) or the server's fault.
+  void finished(const tidewell::ErrorInfo& error, const QString& accountId);
+
+ private:
+  void done(const ErrorInfo& error, const QString& accountId = {});
+
+  AppPaths paths_;
+  PasswordVault* vault_;
+  QNetworkAccessManager manager_;
+  std::unique_ptr<SyncBackend> backend_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tidewell
