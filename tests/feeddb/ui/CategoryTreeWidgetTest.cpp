@@ -139,7 +139,8 @@ class CategoryTreeWidgetTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
     const QRect cell = h.tree->visualItemRect(daily);
     const QString text = CategoryTreeWidget::shownText(daily);  // as the delegate draws it
-    const QString drawn = QFontMetrics(daily->font(0)).elidedText(text, h.tree->textElideMode(), cell.width() - h.tree->iconSize().width() - 8);
+    const QString drawn = QFontMetrics(daily->font(0))
+                              .elidedText(text, h.tree->textElideMode(), cell.width() - h.tree->iconSize().width() - 8);
     QVERIFY2(drawn.endsWith(QStringLiteral("(10)")) && drawn.startsWith(QStringLiteral("Linux")), qPrintable(drawn));
   }
 
