@@ -307,7 +307,7 @@ ParseResult ParseAtomItems(const QByteArray& data, const QString& charset, const
       } else if (std::strcmp(name, "id") == 0) {
         item.guid = FeedXml::text(field).trimmed();
       } else if (std::strcmp(name, "content") == 0) {
-        item.description = FeedXml::text(field);
+        item.description = FeedXml::blockText(field);
         contentNode = field;
       } else if (std::strcmp(name, "summary") == 0) {
         summaryNode = field;

@@ -17,6 +17,29 @@ pugi::xml_node nextInDocumentOrder(pugi::xml_node current, const pugi::xml_node&
   return current.next_sibling();
 }
 
+// An element that begins a line of its own in a page (by local name).
+bool isBlock(const char* name) {
+  const char* colon = std::strrchr(name, ':');
+  const char* local = colon ? colon + 1 : name;
+  static constexpr const char* kBlocks[] = {"p",  "div", "br", "li", "ul",  "ol",    "h1",         "h2", "h3",
+                                            "h4", "h5",  "h6", "tr", "pre", "table", "blockquote", "dd", "dt"};
+  for (const char* block : kBlocks) {
+    if (std::strcmp(local, block) == 0) return true;
+  }
+  return false;
+}
+
+// The nearest block element holding current below root (root when none).
+// Bounded: a hostile document's depth never makes this quadratic.
+pugi::xml_node blockOf(pugi::xml_node current, const pugi::xml_node& root) {
+  constexpr int kMostLevels = 64;
+  for (int level = 0; current && current != root && level < kMostLevels; ++level) {
+    if (current.type() == pugi::node_element && isBlock(current.name())) return current;
+    current = current.parent();
+  }
+  return root;
+}
+
 // pugixml decodes "&#0;" (and a raw NUL byte stays one) into its C strings,
 // where the NUL ends the text: a guid "a&#0;1" read as "a", so items that
 // differ after it got one id, and a link was cut short. Each becomes U+FFFD,
@@ -107,6 +130,26 @@ QString FeedXml::text(const pugi::xml_node& node) {
   while (current) {
     if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) joined.append(current.value());
     current = nextInDocumentOrder(current, node);
+  }
+  return QString::fromUtf8(joined).trimmed();
+}
+
+QString FeedXml::blockText(const pugi::xml_node& node) {
+  QByteArray joined;
+  pugi::xml_node lastBlock = node;
+  bool lineBreak = false;
+  for (pugi::xml_node current = node.first_child(); current; current = nextInDocumentOrder(current, node)) {
+    if (current.type() == pugi::node_element) {
+      const char* colon = std::strrchr(current.name(), ':');
+      if (std::strcmp(colon ? colon + 1 : current.name(), "br") == 0) lineBreak = true;
+      continue;
+    }
+    if (current.type() != pugi::node_pcdata && current.type() != pugi::node_cdata) continue;
+    const pugi::xml_node block = blockOf(current.parent(), node);
+    if ((lineBreak || block != lastBlock) && !joined.isEmpty() && !joined.endsWith('\n')) joined.append('\n');
+    lineBreak = false;
+    lastBlock = block;
+    joined.append(current.value());
   }
   return QString::fromUtf8(joined).trimmed();
 }

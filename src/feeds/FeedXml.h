@@ -36,6 +36,10 @@ class FeedXml {
 
   // All text and CDATA inside node, joined in document order, outer blanks trimmed.
   static QString text(const pugi::xml_node& node);
+  // The same for markup written as elements (XHTML content): a paragraph, a
+  // list item, a heading or a line break starts a new line, so the words of
+  // two paragraphs are never glued together.
+  static QString blockText(const pugi::xml_node& node);
   static QString value(const char* utf8);
 
   // The first element, in document order, named name whose parent is named

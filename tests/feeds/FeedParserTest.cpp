@@ -104,7 +104,12 @@ TEST(Parsers, BodySources) {
       {"xhtml keeps its markup without the div",
        atom("<entry><content type=\"xhtml\"><div xmlns=\"http://www.w3.org/1999/xhtml\"><p>one</p>"
             "<pre>a  b</pre></div></content></entry>"),
-       true, "onea  b", "<p>one</p><pre>a  b</pre>"},
+       true, "one\na  b", "<p>one</p><pre>a  b</pre>"},
+      {"xhtml paragraphs, items and breaks stay apart in the text",
+       atom("<entry><content type=\"xhtml\"><div xmlns=\"http://www.w3.org/1999/xhtml\"><p>First.</p>"
+            "<p>Second <b>bold</b> one.</p><ul><li>a</li><li>b</li></ul>x<br/>y</div></content></entry>"),
+       true, "First.\nSecond bold one.\na\nb\nx\ny",
+       "<p>First.</p><p>Second <b>bold</b> one.</p><ul><li>a</li><li>b</li></ul>x<br/>y"},
       {"xhtml without a div keeps all", atom("<entry><summary type=\"xhtml\">x<b>y</b></summary></entry>"), true, "",
        "x<b>y</b>"},
   };
