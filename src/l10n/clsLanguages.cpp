@@ -430,6 +430,7 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_ACC_READ"), QStringLiteral("read")},
       {QStringLiteral("MSG_ACC_STARRED"), QStringLiteral("starred")},
       {QStringLiteral("MSG_ACC_NOTSTARRED"), QStringLiteral("not starred")},
+      {QStringLiteral("MSG_ACC_ENCLOSURE"), QStringLiteral("with enclosure")},
       {QStringLiteral("MSG_ACC_COUNT"), QStringLiteral("%1, %2 unread")},
       {QStringLiteral("MSG_ACC_TREE"), QStringLiteral("Categories and feeds")},
       {QStringLiteral("MSG_ACC_ITEMS"), QStringLiteral("Items")},

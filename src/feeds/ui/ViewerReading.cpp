@@ -12,6 +12,7 @@
 #include "query/QueryParser.h"
 
 #include <QContextMenuEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +99,9 @@ QWidget* ViewerReading::wrapList(QTreeWidget* list) {
 void ViewerReading::decorate(QTreeWidgetItem* row) const {
   const bool starred = row->data(frmViewFeed::ColTitle, frmViewFeed::StarRole).toBool();
   row->setIcon(frmViewFeed::ColStar, StarIcon(starred));
+  // An episode shows it beside its date, as its feed shows it in the tree.
+  const bool enclosure = !row->data(frmViewFeed::ColTitle, frmViewFeed::MediaRole).toString().isEmpty();
+  row->setIcon(frmViewFeed::ColPublished, enclosure ? QIcon(QStringLiteral(":/icons/tree-podcast.png")) : QIcon());
   viewer_.describeRow(row);
 }
 

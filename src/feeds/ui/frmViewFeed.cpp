@@ -412,6 +412,7 @@ void frmViewFeed::describeRow(QTreeWidgetItem* row) const {
   const QString date = row->text(ColPublished).isEmpty() ? text("MSG_WND_NODATE") : row->text(ColPublished);
   QStringList words{text(row->data(ColTitle, UnreadRole).toBool() ? "MSG_ACC_UNREAD" : "MSG_ACC_READ")};
   if (starred) words << text("MSG_ACC_STARRED").toLower();
+  if (!row->data(ColTitle, MediaRole).toString().isEmpty()) words << text("MSG_ACC_ENCLOSURE").toLower();
   words << (showsQuery() ? row->text(ColFeed) : feedCaption_) << date;
   row->setData(ColTitle, Qt::AccessibleDescriptionRole, words.join(QStringLiteral(", ")));
   row->setData(ColPublished, Qt::AccessibleTextRole, date);

@@ -454,6 +454,8 @@ class FeedViewerTest : public QObject {
 
     h.viewer->HandlePopupMenu(QStringLiteral("online"));
     QCOMPARE(h.platform.opened, QStringList{QStringLiteral("http://example.invalid/3")});
+    // An item without an enclosure carries no episode mark.
+    QVERIFY(h.row(0)->icon(frmViewFeed::ColPublished).isNull());
     // Links in the preview go to the browser; local files never do.
     emit h.viewer->ucPreview()->anchorClicked(QUrl(QStringLiteral("https://example.invalid/more")));
     emit h.viewer->ucPreview()->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
@@ -513,6 +515,9 @@ class FeedViewerTest : public QObject {
 
     const QString enclosure = server.url(QStringLiteral("/ep.mp3")).toString();
     QCOMPARE(h.viewer->selectedEnclosure(), enclosure);
+    // The episode is marked in the list, to the eye and to a screen reader.
+    QVERIFY(!h.row(0)->icon(frmViewFeed::ColPublished).isNull());
+    QVERIFY(h.row(0)->data(frmViewFeed::ColTitle, Qt::AccessibleDescriptionRole).toString().contains("with enclosure"));
     h.viewer->HandlePopupMenu(QStringLiteral("play"));
     QCOMPARE(h.platform.opened, QStringList{enclosure});
     const QString target = h.home.file(QStringLiteral("saved.mp3"));
