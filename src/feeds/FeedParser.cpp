@@ -90,9 +90,7 @@ QString innerXml(const pugi::xml_node& node) {
     }
   }
   if (elements == 1 && !otherText) {
-    const char* name = onlyElement.name();
-    const char* colon = std::strrchr(name, ':');
-    if (std::strcmp(colon ? colon + 1 : name, "div") == 0) from = onlyElement;
+    if (std::strcmp(FeedXml::localName(onlyElement.name()), "div") == 0) from = onlyElement;
   }
   std::ostringstream out;
   for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling()) {

@@ -19,8 +19,7 @@ pugi::xml_node nextInDocumentOrder(pugi::xml_node current, const pugi::xml_node&
 
 // An element that begins a line of its own in a page (by local name).
 bool isBlock(const char* name) {
-  const char* colon = std::strrchr(name, ':');
-  const char* local = colon ? colon + 1 : name;
+  const char* local = FeedXml::localName(name);
   static constexpr const char* kBlocks[] = {"p",  "div", "br", "li", "ul",  "ol",    "h1",         "h2", "h3",
                                             "h4", "h5",  "h6", "tr", "pre", "table", "blockquote", "dd", "dt"};
   for (const char* block : kBlocks) {
@@ -140,8 +139,7 @@ QString FeedXml::blockText(const pugi::xml_node& node) {
   bool lineBreak = false;
   for (pugi::xml_node current = node.first_child(); current; current = nextInDocumentOrder(current, node)) {
     if (current.type() == pugi::node_element) {
-      const char* colon = std::strrchr(current.name(), ':');
-      if (std::strcmp(colon ? colon + 1 : current.name(), "br") == 0) lineBreak = true;
+      if (std::strcmp(localName(current.name()), "br") == 0) lineBreak = true;
       continue;
     }
     if (current.type() != pugi::node_pcdata && current.type() != pugi::node_cdata) continue;
@@ -193,10 +191,11 @@ pugi::xml_node FeedXml::child(const pugi::xml_node& node, const char* name) {
   return {};
 }
 
-bool FeedXml::isRdfRoot(const pugi::xml_node& node) {
-  const char* name = node.name();
+bool FeedXml::isRdfRoot(const pugi::xml_node& node) { return std::strcmp(localName(node.name()), "RDF") == 0; }
+
+const char* FeedXml::localName(const char* name) {
   const char* colon = std::strrchr(name, ':');
-  return std::strcmp(colon ? colon + 1 : name, "RDF") == 0;
+  return colon ? colon + 1 : name;
 }
 
 }  // namespace tidewell

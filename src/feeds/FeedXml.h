@@ -52,6 +52,8 @@ class FeedXml {
   static pugi::xml_node child(const pugi::xml_node& node, const char* name);
   // Whether node is an RSS 1.0 root: RDF under any prefix (rdf:RDF).
   static bool isRdfRoot(const pugi::xml_node& node);
+  // An element's name without its namespace prefix ("rdf:RDF" is "RDF").
+  static const char* localName(const char* name);
 };
 
 }  // namespace tidewell
