@@ -92,11 +92,6 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
 
   connect(&window_.opml(), &OpmlTransfer::feedsAdded, this, &ReadingController::checkNewFeeds);
   // Smart feeds, labels and the starred items are read in a tab of their own, as a feed is.
-  connect(tree, &CategoryTreeWidget::starredNodeOpened, this, [this] {
-    QString caption = context_.languages.getMessages(QStringLiteral("MSG_IDX_STARRED"));
-    if (caption.isEmpty()) caption = QStringLiteral("Starred");
-    window_.OpenQueryWindow(caption, QStringLiteral("is:starred"));
-  });
   connect(tree, &CategoryTreeWidget::queryNodeOpened, this,
           [this](const QString& name, const QString& query) { window_.OpenQueryWindow(name, query); });
   // A query's tab in the background follows what changed elsewhere; the one

@@ -352,7 +352,7 @@ bool CategoryTreeWidget::AfterLabelEdit(QTreeWidgetItem* item, const QString& ne
 
 void CategoryTreeWidget::openNode(QTreeWidgetItem* item) {
   if (item && keyOf(item) == kStarredKey) {
-    emit starredNodeOpened();
+    emit queryNodeOpened(item->text(0), QStringLiteral("is:starred"));
     return;
   }
   if (const QString query = SmartNodes::queryOf(item); !query.isEmpty()) {

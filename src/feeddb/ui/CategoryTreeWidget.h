@@ -97,10 +97,10 @@ class CategoryTreeWidget : public QTreeWidget {
  signals:
   // The tree was rebuilt from the file (counts and extra nodes go again).
   void reloaded();
-  // Enter or a double-click on the Starred node; Delete on a feed or category.
-  void starredNodeOpened();
-  // Enter or a double-click on a smart feed's or a label's node: what it lists.
+  // Enter or a double-click on the Starred node, a smart feed's or a label's
+  // node: what it lists, as a query.
   void queryNodeOpened(const QString& name, const QString& query);
+  // Delete on a feed or category.
   // The menu key or right button on a node that is neither feed nor category.
   void nodeMenuRequested(QTreeWidgetItem* item, const QPoint& globalPos);
   void deleteRequested(QTreeWidgetItem* item);
