@@ -239,21 +239,21 @@ void mScheduler::finishRun() {
 
 void mScheduler::stop() {
   state_.Running = false;
-  if (!active_) return;
-  for (size_t i = static_cast<size_t>(current_) + 1; i < checks_.size(); ++i) {
+  if (active_) dropChecks(static_cast<size_t>(current_) + 1);
+}
+
+void mScheduler::abortAll() {
+  dropChecks(0);
+  waiting_ = false;
+}
+
+void mScheduler::dropChecks(size_t first) {
+  // Those not yet asked for are never sent; one being stored finishes its write.
+  for (size_t i = first; i < checks_.size(); ++i) {
     Check& check = checks_[i];
     if (check.ticket != 0) queue().drop(check.ticket);
     check.ticket = 0;
   }
-}
-
-void mScheduler::abortAll() {
-  // Feeds after a stop are not checked; one being stored finishes its write.
-  for (Check& check : checks_) {
-    if (check.ticket != 0) queue().drop(check.ticket);
-    check.ticket = 0;
-  }
-  waiting_ = false;
 }
 
 void mScheduler::ShowNewItemsNotification() {

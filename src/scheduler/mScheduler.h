@@ -131,6 +131,8 @@ class mScheduler : public QObject {
   void endFeed();
   void finishRun();
   void abortAll();
+  // Drops the queued and running checks from the feed at first on.
+  void dropChecks(size_t first);
   CheckQueue& queue();
 
   AppPaths paths_;
