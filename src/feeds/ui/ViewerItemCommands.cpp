@@ -69,7 +69,7 @@ void ViewerItemCommands::deleteSelected() {
   const ItemRef ref{row->data(frmViewFeed::ColTitle, frmViewFeed::IdRole).toString(),
                     row->data(frmViewFeed::ColTitle, frmViewFeed::OccurrenceRole).toInt()};
   const QString feed = viewer_.feedOf(row);
-  const QString rowFeed = row->data(frmViewFeed::ColTitle, frmViewFeed::FeedRole).toString();
+  const QString ownFeed = frmViewFeed::rowFeed(row);
   if (!ItemStore(viewer_.storePathOf(row)).ItemOperation(ref, QStringLiteral("del"), true, context_.messages)) return;
   {
     // The row that becomes current is not shown: the preview goes blank.
@@ -80,7 +80,7 @@ void ViewerItemCommands::deleteSelected() {
   for (int i = 0; i < viewer_.list_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* other = viewer_.list_->topLevelItem(i);
     if (other->data(frmViewFeed::ColTitle, frmViewFeed::IdRole).toString() != ref.id ||
-        other->data(frmViewFeed::ColTitle, frmViewFeed::FeedRole).toString() != rowFeed) {
+        frmViewFeed::rowFeed(other) != ownFeed) {
       continue;
     }
     const int occurrence = other->data(frmViewFeed::ColTitle, frmViewFeed::OccurrenceRole).toInt();

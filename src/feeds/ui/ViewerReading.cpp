@@ -40,11 +40,6 @@ ItemRef refOf(const QTreeWidgetItem* row) {
           row->data(frmViewFeed::ColTitle, frmViewFeed::OccurrenceRole).toInt()};
 }
 
-// A row's feed where the rows come from many feeds; "" in a feed's own window.
-QString feedRoleOf(const QTreeWidgetItem* row) {
-  return row->data(frmViewFeed::ColTitle, frmViewFeed::FeedRole).toString();
-}
-
 bool isUnread(const QTreeWidgetItem* row) { return row->data(frmViewFeed::ColTitle, frmViewFeed::UnreadRole).toBool(); }
 
 }  // namespace
@@ -153,7 +148,7 @@ void ViewerReading::toggleStar(QTreeWidgetItem* row) {
   if (!row) return;
   const bool starred = !row->data(frmViewFeed::ColTitle, frmViewFeed::StarRole).toBool();
   const ItemRef ref = refOf(row);
-  const QString feed = feedRoleOf(row);
+  const QString feed = frmViewFeed::rowFeed(row);
   row->setData(frmViewFeed::ColTitle, frmViewFeed::StarRole, starred);
   decorate(row);
   const QString feedId = viewer_.feedOf(row);
@@ -194,7 +189,7 @@ void ViewerReading::setLabels(QTreeWidgetItem* row, const QStringList& labels) {
       [change](const ItemStore& store, UserMessages&) {
         return StoreEdits(store.path()).apply({change}).fault == StoreFault::None;
       },
-      [this, feed = feedRoleOf(row), ref = change.item, before] {
+      [this, feed = frmViewFeed::rowFeed(row), ref = change.item, before] {
         if (QTreeWidgetItem* again = rowOf(feed, ref))
           again->setData(frmViewFeed::ColTitle, frmViewFeed::LabelsRole, before);
       });
@@ -256,7 +251,7 @@ void ViewerReading::markSelectedUnread() {
         return journal->recordOrTell(feedId, {{ref, ReadingJournal::Change::Unread}}, told) &&
                store.ItemOperation(ref, QStringLiteral("unread"), false, told);
       },
-      [this, feed = feedRoleOf(row), ref] {
+      [this, feed = frmViewFeed::rowFeed(row), ref] {
         if (QTreeWidgetItem* again = rowOf(feed, ref)) viewer_.setRowRead(again, true);
       });
 }
@@ -266,7 +261,7 @@ QTreeWidgetItem* ViewerReading::rowOf(const QString& feed, const ItemRef& ref) c
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     QTreeWidgetItem* row = list->topLevelItem(i);
     const ItemRef other = refOf(row);
-    if (other.id == ref.id && other.occurrence == ref.occurrence && feedRoleOf(row) == feed) return row;
+    if (other.id == ref.id && other.occurrence == ref.occurrence && frmViewFeed::rowFeed(row) == feed) return row;
   }
   return nullptr;
 }
@@ -331,7 +326,7 @@ void ViewerReading::reloadStored() {
   }
   QTreeWidgetItem* selected = viewer_.selectedRow();
   const std::optional<ItemRef> keep = selected ? std::optional<ItemRef>(refOf(selected)) : std::nullopt;
-  const QString keepFeed = selected ? feedRoleOf(selected) : QString();
+  const QString keepFeed = selected ? frmViewFeed::rowFeed(selected) : QString();
   QTreeWidget* list = viewer_.lstItems();
   const QSignalBlocker quiet(list);
   viewer_.LoadStoredItems();
@@ -387,7 +382,7 @@ void ViewerReading::applyFilter() {
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     QTreeWidgetItem* row = list->topLevelItem(i);
     const ItemRef ref = refOf(row);
-    row->setHidden(!matching.contains(refKey(feedRoleOf(row), ref.id, ref.occurrence)));
+    row->setHidden(!matching.contains(refKey(frmViewFeed::rowFeed(row), ref.id, ref.occurrence)));
   }
 }
 

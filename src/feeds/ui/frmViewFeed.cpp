@@ -148,8 +148,12 @@ void frmViewFeed::retranslate() {
 
 QString frmViewFeed::itemStorePath() const { return context_.paths.itemStore(feedId_); }
 
+QString frmViewFeed::rowFeed(const QTreeWidgetItem* row) {
+  return row ? row->data(ColTitle, FeedRole).toString() : QString();
+}
+
 QString frmViewFeed::feedOf(const QTreeWidgetItem* row) const {
-  const QString own = row ? row->data(ColTitle, FeedRole).toString() : QString();
+  const QString own = rowFeed(row);
   return own.isEmpty() ? feedId_ : own;
 }
 
@@ -483,9 +487,8 @@ std::optional<QString> frmViewFeed::pageOfRow(QTreeWidgetItem* row, FeedItem& in
 bool frmViewFeed::remotePictures(const QTreeWidgetItem* row) const {
   // The feed's own choice, else the application's. A row of another feed
   // than the window's asks its own feed.
-  const std::optional<bool> own = row && !row->data(ColTitle, FeedRole).toString().isEmpty()
-                                      ? FeedOptions(storePathOf(row)).remotePictures()
-                                      : ownPictures_;
+  const std::optional<bool> own =
+      !rowFeed(row).isEmpty() ? FeedOptions(storePathOf(row)).remotePictures() : ownPictures_;
   return own.value_or(context_.settings.remotePictures != 0);
 }
 

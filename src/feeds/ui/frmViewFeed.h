@@ -79,6 +79,8 @@ class frmViewFeed : public QWidget {
   bool showsQuery() const { return !query_.isEmpty(); }
   // The feed a row's item belongs to, and that feed's store.
   QString feedOf(const QTreeWidgetItem* row) const;
+  // A row's own feed where the rows come from many feeds; "" in a feed's own window.
+  static QString rowFeed(const QTreeWidgetItem* row);
   QString storePathOf(const QTreeWidgetItem* row) const;
   // "show", "del", "txt", "html", "email", "online", "play", "download";
   // anything else does nothing.
