@@ -1,6 +1,21 @@
 #include "support/FeedBuilder.h"
 
+#include "core/clsMD5.h"
+
 namespace tidewell::test {
+
+FeedItem datedItem(const QString& title, int day) {
+  FeedItem it;
+  it.title = title;
+  it.description = QStringLiteral("d");
+  it.link = QStringLiteral("http://example.org/") + title;
+  it.id = clsMD5().GetMD5(it.link);
+  it.day = QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
+  it.month = QStringLiteral("Mar");
+  it.year = QStringLiteral("2026");
+  it.time = QStringLiteral("08:00:00");
+  return it;
+}
 
 QByteArray rssItem(const QString& title, const QString& link, const QString& date, const QString& description) {
   QString item = QStringLiteral("<item><title>") + title + QStringLiteral("</title>");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "feeds/FeedItem.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -17,5 +19,9 @@ QByteArray rss(const QList<QByteArray>& items, const QString& channelTitle = QSt
 //   atom({atomEntry("Title", "http://example.invalid/1", "2002-09-10T09:00:00Z", "<p>body</p>")})
 QByteArray atomEntry(const QString& title, const QString& link, const QString& updated, const QString& content);
 QByteArray atom(const QList<QByteArray>& entries, const QString& feedTitle = QStringLiteral("Coast"));
+
+// An item as a check would store it: its link http://example.org/TITLE (the
+// id its MD5), the body "d", dated DAY March 2026 at 08:00:00.
+FeedItem datedItem(const QString& title, int day);
 
 }  // namespace tidewell::test

@@ -3,7 +3,6 @@
 #include "app/ui/ReadingController.h"
 #include "app/ui/SmartCommands.h"
 #include "app/ui/frmMain.h"
-#include "core/clsMD5.h"
 #include "feeddb/ui/CategoryTreeWidget.h"
 #include "feeddb/ui/SmartNodes.h"
 #include "feeddb/ui/TreeCounts.h"
@@ -14,6 +13,7 @@
 #include "smart/RuleList.h"
 #include "smart/SmartFeedList.h"
 #include "smart/ui/frmSmartFeed.h"
+#include "support/FeedBuilder.h"
 #include "support/TestHttpServer.h"
 #include "support/ui/MainWindowHarness.h"
 #include "support/ui/ViewerLoad.h"
@@ -34,19 +34,6 @@ namespace {
 const QString kGazette = QStringLiteral("44444444-0000-0000-0000-000000000001");
 const QString kRadio = QStringLiteral("44444444-0000-0000-0000-000000000002");
 
-FeedItem item(const QString& title, int day) {
-  FeedItem it;
-  it.title = title;
-  it.description = QStringLiteral("d");
-  it.link = QStringLiteral("http://example.org/") + title;
-  it.id = clsMD5().GetMD5(it.link);
-  it.day = QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
-  it.month = QStringLiteral("Mar");
-  it.year = QStringLiteral("2026");
-  it.time = QStringLiteral("08:00:00");
-  return it;
-}
-
 // A list's texts in one column, top to bottom.
 QStringList columnTexts(const QTreeWidget* list, int column) {
   QStringList texts;
@@ -62,8 +49,9 @@ struct Harness : test::MainWindowHarness {
                             QStringLiteral("http://127.0.0.1:1/gazette.xml")},
                            {QStringLiteral("Audio"), QStringLiteral("Radio"), kRadio, radioUrl}}) {
     ItemStore(home.paths().itemStore(kGazette))
-        .MergeNewItems({item(QStringLiteral("Fog at dawn"), 4), item(QStringLiteral("Harbour works"), 3),
-                        item(QStringLiteral("Fog lifts"), 2)});
+        .MergeNewItems({test::datedItem(QStringLiteral("Fog at dawn"), 4),
+                        test::datedItem(QStringLiteral("Harbour works"), 3),
+                        test::datedItem(QStringLiteral("Fog lifts"), 2)});
     home.write(SmartFeedList::fileName(), "<smartfeeds><smart name=\"Foggy\">fog</smart></smartfeeds>");
   }
   // The program starts again over what the folder holds now.
@@ -151,7 +139,7 @@ class SmartTreeTest : public QObject {
   // act on the row's own feed.
   void aSmartFeedIsReadInATabOfItsOwn() {
     Harness h;
-    ItemStore(h.home.paths().itemStore(kRadio)).MergeNewItems({item(QStringLiteral("Fog horn concert"), 1)});
+    ItemStore(h.home.paths().itemStore(kRadio)).MergeNewItems({test::datedItem(QStringLiteral("Fog horn concert"), 1)});
     h.start();
     QTRY_COMPARE(h.shown(SmartNodes::kSmartKey, QStringLiteral("Foggy")), QStringLiteral("Foggy (3)"));
     frmViewFeed* smart = h.openNode(h.child(SmartNodes::kSmartKey, QStringLiteral("Foggy")));

@@ -7,6 +7,7 @@
 #include "feeds/ItemStore.h"
 #include "feeds/ui/ViewerReading.h"
 #include "feeds/ui/frmViewFeed.h"
+#include "support/FeedBuilder.h"
 #include "support/ui/MainWindowHarness.h"
 #include "support/ui/ViewerLoad.h"
 #include "sync/ChangeJournal.h"
@@ -24,19 +25,6 @@ const QString kLocal = QStringLiteral("55555555-0000-0000-0000-000000000001");
 const QString kHarbour = QStringLiteral("55555555-0000-0000-0000-000000000002");
 const QString kAccountId = QStringLiteral("acc-home");
 
-FeedItem item(const QString& title, int day) {
-  FeedItem it;
-  it.title = title;
-  it.description = QStringLiteral("d");
-  it.link = QStringLiteral("http://example.org/") + title;
-  it.id = clsMD5().GetMD5(it.link);
-  it.day = QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
-  it.month = QStringLiteral("Mar");
-  it.year = QStringLiteral("2026");
-  it.time = QStringLiteral("08:00:00");
-  return it;
-}
-
 // One local feed and an account "Home" with one feed, each with stored items.
 struct Harness : test::MainWindowHarness {
   Harness()
@@ -49,9 +37,9 @@ struct Harness : test::MainWindowHarness {
                    "\" remote=\"12\" category=\"3\" title=\"Harbour\" url=\"http://0.0.0.0/harbour.xml\"/>"
                    "</account></accounts>");
     ItemStore(home.paths().itemStore(kHarbour))
-        .MergeNewItems(
-            {item(QStringLiteral("Tide"), 3), item(QStringLiteral("Ferry"), 2), item(QStringLiteral("Pier"), 1)});
-    ItemStore(home.paths().itemStore(kLocal)).MergeNewItems({item(QStringLiteral("Fog"), 4)});
+        .MergeNewItems({test::datedItem(QStringLiteral("Tide"), 3), test::datedItem(QStringLiteral("Ferry"), 2),
+                        test::datedItem(QStringLiteral("Pier"), 1)});
+    ItemStore(home.paths().itemStore(kLocal)).MergeNewItems({test::datedItem(QStringLiteral("Fog"), 4)});
     restart();
   }
   std::vector<LocalChange> journal() const {
