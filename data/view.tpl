@@ -18,6 +18,8 @@
   h1 a { color: [[color-text]]; text-decoration: none; }
   .meta { font-size: 9pt; color: [[color-muted]]; margin: 0 0 18px 0; }
   .meta a { color: [[color-link]]; }
+  .enclosure { font-size: 10pt; margin: -10px 0 14px 0; color: [[color-muted]]; }
+  .enclosure a { color: [[color-link]]; font-weight: 600; }
   .content { margin-top: 12px; }
   .content img { max-width: 100%; }
   .content a { color: [[color-link]]; }
@@ -28,7 +30,8 @@
     body { color: #e6edf3; background-color: #161b22; }
     h1 a { color: #e6edf3; }
     .meta { color: #9198a1; }
-    .meta a, .content a { color: #58a6ff; }
+    .meta a, .content a, .enclosure a { color: #58a6ff; }
+    .enclosure { color: #9198a1; }
     .content blockquote { border-left-color: #30363d; color: #b7bdc8; }
     .footer { color: #6e7681; }
   }
@@ -38,6 +41,7 @@
 <div class="page">
 <h1><a href="[[link]]">[[title]]</a></h1>
 <p class="meta">[[date]] &middot; [[time]] &middot; <a href="[[link]]">Open original</a></p>
+[[enclosure]]
 <div class="content">
 [[desc]]
 </div>

@@ -128,9 +128,9 @@ int main(int argc, char** argv) {
   } else {
     QFile tpl(QStringLiteral(TIDEWELL_SOURCE_DIR "/data/view.tpl"));
     tpl.open(QIODevice::ReadOnly);
-    const QString page =
-        PreviewPage::fill(QString::fromUtf8(tpl.readAll()), item, QStringLiteral("Tidewell"), QStringLiteral("(cut)"),
-                          PageColours(), !name.endsWith(QLatin1String("-off")));
+    const QString page = PreviewPage::fill(QString::fromUtf8(tpl.readAll()), item, QStringLiteral("Tidewell"),
+                                           PageWords{.cutNote = QStringLiteral("(cut)")}, PageColours(),
+                                           !name.endsWith(QLatin1String("-off")));
     size = page.size();
     QFile file(dir.filePath(QStringLiteral("page.html")));
     file.open(QIODevice::WriteOnly);

@@ -246,6 +246,7 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_WND_PLACEHOLDER"), QStringLiteral("Select an item to read it here.")},
       {QStringLiteral("MSG_WND_OPENORIGINAL"), QStringLiteral("Open original")},
       {QStringLiteral("MSG_WND_SHOWNBY"), QStringLiteral("Shown by ")},
+      {QStringLiteral("MSG_WND_PLAY"), QStringLiteral("Play")},
       {QStringLiteral("MSG_WND_INSCHEDULE"), QStringLiteral("Selected Source is already added to the Schedule List.")},
       {QStringLiteral("MSG_WND_INSCHEDULETITLE"), QStringLiteral("Source already in Schedule List!")},
       {QStringLiteral("MSG_WND_REMOVESOURCE"),

@@ -72,9 +72,12 @@ void ViewerItemCommands::deleteSelected() {
   const QString ownFeed = frmViewFeed::rowFeed(row);
   if (!ItemStore(viewer_.storePathOf(row)).ItemOperation(ref, QStringLiteral("del"), true, context_.messages)) return;
   {
-    // The row that becomes current is not shown: the preview goes blank.
+    // The row that takes the deleted one's place becomes current but is not
+    // shown: the preview goes blank, so no row stands selected as if it were
+    // the one on show. Space or a click shows it.
     const QSignalBlocker quiet(viewer_.list_);
     delete row;
+    viewer_.list_->clearSelection();
   }
   // The items after it with the same id moved up one place in the store.
   for (int i = 0; i < viewer_.list_->topLevelItemCount(); ++i) {

@@ -122,6 +122,15 @@ void ViewerReading::followSelection(QTreeWidgetItem* current) {
   viewer_.ShowItemPreview();
 }
 
+void ViewerReading::adoptCursorRow(QTreeWidget* list) {
+  // After a delete the keyboard's row stands unselected beside a blank
+  // preview; a key the user presses there acts on that row, as a right
+  // click does: selected for the command, not shown.
+  if (viewer_.selectedRow() || !list->currentItem()) return;
+  const QSignalBlocker quiet(list);
+  list->currentItem()->setSelected(true);
+}
+
 bool ViewerReading::consumeFollowed(const QTreeWidgetItem* row) {
   const bool was = row && row == followed_;
   followed_ = nullptr;
@@ -400,6 +409,7 @@ bool ViewerReading::eventFilter(QObject* watched, QEvent* event) {
   // the right button's menu comes with its release (the viewer's filter).
   const bool menuKey = type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10 &&
                        static_cast<QKeyEvent*>(event)->modifiers() == Qt::ShiftModifier;
+  if (watched == list && (menuKey || type == QEvent::KeyPress)) adoptCursorRow(list);
   if (watched == list && (menuKey || (type == QEvent::ContextMenu && static_cast<QContextMenuEvent*>(event)->reason() ==
                                                                          QContextMenuEvent::Keyboard))) {
     if (QTreeWidgetItem* row = viewer_.selectedRow()) {

@@ -81,6 +81,7 @@ class ViewerReading : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void adoptCursorRow(QTreeWidget* list);
   void followSelection(QTreeWidgetItem* current);
   void changed(const QString& feedId);
   // Writes a change to a feed's store through the check queue; undo

@@ -479,9 +479,10 @@ std::optional<QString> frmViewFeed::pageOfRow(QTreeWidgetItem* row, FeedItem& in
   localized.replace(QStringLiteral(">Open original<"),
                     QLatin1Char('>') + text("MSG_WND_OPENORIGINAL") + QLatin1Char('<'));
   localized.replace(QStringLiteral(">Shown by "), QLatin1Char('>') + text("MSG_WND_SHOWNBY"));
-  return PreviewPage::fill(localized, info, context_.identity.programName,
-                           context_.languages.getMessages(QStringLiteral("MSG_SEC_CUT")),
-                           colours ? *colours : PageColours(), remotePictures(row));
+  const PageWords words{.cutNote = context_.languages.getMessages(QStringLiteral("MSG_SEC_CUT")),
+                        .play = text("MSG_WND_PLAY")};
+  return PreviewPage::fill(localized, info, context_.identity.programName, words, colours ? *colours : PageColours(),
+                           remotePictures(row));
 }
 
 bool frmViewFeed::remotePictures(const QTreeWidgetItem* row) const {

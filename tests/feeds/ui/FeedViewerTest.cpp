@@ -252,6 +252,13 @@ class FeedViewerTest : public QObject {
     QCOMPARE(h.titles(), (QStringList{"Third", "First"}));
     QVERIFY(h.viewer->ucPreview()->isBlank());
     QCOMPARE(h.stored()->items.size(), size_t(2));
+    // No row stands selected while the preview is blank; the cursor waits on
+    // the row that took the deleted one's place, and Enter shows it.
+    QVERIFY(h.list()->selectedItems().isEmpty());
+    QCOMPARE(h.list()->currentItem(), h.row(1));
+    QTest::keyClick(h.list(), Qt::Key_Return);
+    QCOMPARE(h.list()->selectedItems(), QList<QTreeWidgetItem*>{h.row(1)});
+    QVERIFY(h.viewer->ucPreview()->bodyInnerText().contains(QStringLiteral("first body")));
 
     h.click(h.row(0));
     h.viewer->HandlePopupMenu(QStringLiteral("del"));
@@ -520,6 +527,15 @@ class FeedViewerTest : public QObject {
     QVERIFY(h.row(0)->data(frmViewFeed::ColTitle, Qt::AccessibleDescriptionRole).toString().contains("with enclosure"));
     h.viewer->HandlePopupMenu(QStringLiteral("play"));
     QCOMPARE(h.platform.opened, QStringList{enclosure});
+    // The page says what the episode is and plays it from its own link.
+    QVERIFY2(h.viewer->ucPreview()->bodyInnerText().contains(
+                 QStringLiteral("ep.mp3 \u00B7 audio/mpeg \u00B7 %1").arg(QLocale().formattedDataSize(3000))),
+             qPrintable(h.viewer->ucPreview()->bodyInnerText()));
+    const QTextCursor play = h.viewer->ucPreview()->document()->find(QStringLiteral("Play"));
+    QVERIFY(!play.isNull());
+    QCOMPARE(play.charFormat().anchorHref(), enclosure);
+    emit h.viewer->ucPreview()->anchorClicked(QUrl(play.charFormat().anchorHref()));
+    QCOMPARE(h.platform.opened, (QStringList{enclosure, enclosure}));
     const QString target = h.home.file(QStringLiteral("saved.mp3"));
     h.messages.answerSaveFile(target);
     h.viewer->HandlePopupMenu(QStringLiteral("download"));
@@ -619,6 +635,50 @@ class FeedViewerTest : public QObject {
     QCOMPARE(document->resource(QTextDocument::ImageResource, QUrl(pic)).value<QImage>().size(), QSize(40, 30));
     // The one past the cap is never decoded (what stands in for it is no picture).
     QVERIFY(document->resource(QTextDocument::ImageResource, QUrl(huge)).value<QImage>().width() <= 1);
+  }
+
+  // The enclosure's line offers Play only where the player would take the
+  // address, and shows the feed's words as text.
+  void enclosureLine_data() {
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<QString>("expected");
+    const QString size = QLocale().formattedDataSize(1048576);
+    QTest::newRow("episode") << "http://h/show/ep%201.mp3"
+                             << "audio/mpeg"
+                             << "1048576"
+                             << "<p class=\"enclosure\"><a href=\"http://h/show/ep%201.mp3\">\u25B6 Play</a> &middot; "
+                                "ep 1.mp3 &middot; audio/mpeg &middot; " +
+                                    size + "</p>";
+    QTest::newRow("unknown size") << "https://h/v.mp4"
+                                  << ""
+                                  << "0"
+                                  << "<p class=\"enclosure\"><a href=\"https://h/v.mp4\">\u25B6 Play</a> &middot; "
+                                     "v.mp4</p>";
+    QTest::newRow("not for the player") << "javascript:alert(1)"
+                                        << ""
+                                        << ""
+                                        << "<p class=\"enclosure\">alert(1)</p>";
+    QTest::newRow("markup in the type") << "file:///etc/x"
+                                        << "<b>x</b>"
+                                        << "nonsense"
+                                        << "<p class=\"enclosure\">x &middot; x</p>";
+    QTest::newRow("none") << ""
+                          << "audio/mpeg"
+                          << "10"
+                          << "";
+  }
+  void enclosureLine() {
+    QFETCH(QString, media);
+    QFETCH(QString, type);
+    QFETCH(QString, length);
+    QFETCH(QString, expected);
+    FeedItem item;
+    item.media = media;
+    item.mediaType = type;
+    item.mediaLength = length;
+    QCOMPARE(PreviewPage::fill(QStringLiteral("[[enclosure]]"), item, "Tidewell"), expected);
   }
 
   void templatePlaceholders_data() {
