@@ -2,27 +2,22 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QStorageInfo>
+#include <QThreadPool>
 
 namespace tidewell {
 
 EnclosureDownload::EnclosureDownload(QNetworkAccessManager* manager, QObject* parent)
-    : QObject(parent), manager_(manager) {
-  if (!manager_) {
-    ownManager_ = std::make_unique<QNetworkAccessManager>();
-    manager_ = ownManager_.get();
-  }
+    : QObject(parent), download_(new FeedDownloader(manager, this)) {
+  connect(download_, &FeedDownloader::progress, this, &EnclosureDownload::progress);
+  connect(download_, &FeedDownloader::finished, this, &EnclosureDownload::onDownloaded);
 }
 
 EnclosureDownload::~EnclosureDownload() {
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
-    reply_->deleteLater();
-  }
+  download_->disconnect(this);
+  download_->abort();
   if (file_) file_->cancelWriting();
 }
 
@@ -39,112 +34,84 @@ qint64 EnclosureDownload::capBytes() const {
 
 void EnclosureDownload::start(const QUrl& url, const QString& targetPath) {
   cancel();
-  failed_ = false;
-  received_ = 0;
+  ++generation_;
   target_ = targetPath;
+  running_ = true;
   if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
     QMetaObject::invokeMethod(
-        this, [this] { emit finished(QStringLiteral("The enclosure's address is not a web address.")); },
-        Qt::QueuedConnection);
+        this, [this] { end(QStringLiteral("The enclosure's address is not a web address.")); }, Qt::QueuedConnection);
     return;
   }
-  file_ = std::make_unique<QSaveFile>(targetPath);
+  file_ = std::make_shared<QSaveFile>(targetPath);
   if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     const QString reason = file_->errorString();
     file_.reset();
     QMetaObject::invokeMethod(
-        this, [this, reason] { emit finished(reason); }, Qt::QueuedConnection);
+        this, [this, reason] { end(reason); }, Qt::QueuedConnection);
     return;
   }
   cap_ = capBytes();
-  QNetworkRequest request(url);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setMaximumRedirectsAllowed(10);
-  reply_ = manager_->get(request);
-  connect(reply_, &QNetworkReply::metaDataChanged, this, &EnclosureDownload::onMetaData);
-  connect(reply_, &QNetworkReply::readyRead, this, &EnclosureDownload::onReadyRead);
-  connect(reply_, &QNetworkReply::finished, this, &EnclosureDownload::onFinished);
+  DownloadOptions options;
+  options.url = url;
+  options.timeoutMs = stallMs;
+  options.idleTimeout = true;
+  options.maxBodyBytes = cap_;
+  // Straight to the file: an episode may be larger than memory.
+  options.sink = [file = file_](const QByteArray& chunk) {
+    return file->write(chunk) == chunk.size() ? QString() : file->errorString();
+  };
+  download_->start(options);
 }
 
 void EnclosureDownload::cancel() {
-  if (!reply_) return;
-  failed_ = true;
-  QNetworkReply* reply = reply_;
-  reply_ = nullptr;
-  reply->disconnect(this);
-  reply->abort();
-  reply->deleteLater();
-  if (file_) file_->cancelWriting();
-  file_.reset();
-  emit finished(QStringLiteral("Cancelled."));
+  // Once the last byte is in, the file is being made durable: too late to cancel.
+  if (!running_ || !download_->isRunning()) return;
+  running_ = false;
+  // The downloader answers the abort at once; that answer is not this end.
+  download_->abort();
+  running_ = true;
+  end(QStringLiteral("Cancelled."));
 }
 
-void EnclosureDownload::fail(const QString& reason) {
-  if (failed_) return;
-  failed_ = true;
-  QNetworkReply* reply = reply_;
-  reply_ = nullptr;
-  if (reply) {
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
-  }
+void EnclosureDownload::end(const QString& reason) {
   if (file_) file_->cancelWriting();
   file_.reset();
+  running_ = false;
   emit finished(reason);
 }
 
-void EnclosureDownload::onMetaData() {
-  const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-  if (length.isValid() && length.toLongLong() > cap_) {
-    fail(QStringLiteral("The enclosure (%1 bytes) does not fit on the disk.").arg(length.toLongLong()));
+void EnclosureDownload::onDownloaded(const DownloadResult& result) {
+  if (!running_) return;
+  switch (result.error) {
+    case DownloadError::None: break;
+    case DownloadError::TooLarge:
+      end(result.httpStatus > 0 && result.receivedBytes == 0
+              ? QStringLiteral("The enclosure does not fit on the disk.")
+              : QStringLiteral("The enclosure does not fit on the disk (stopped after %1 bytes).")
+                    .arg(result.receivedBytes));
+      return;
+    default: end(result.errorMessage); return;
   }
-}
-
-void EnclosureDownload::onReadyRead() {
-  if (!reply_ || failed_) return;
-  const QByteArray chunk = reply_->readAll();
-  if (chunk.isEmpty()) return;
-  if (received_ + chunk.size() > cap_) {
-    fail(QStringLiteral("The enclosure does not fit on the disk."));
+  if (result.httpStatus != 0 && (result.httpStatus < 200 || result.httpStatus > 299)) {
+    end(QStringLiteral("The server answered %1.").arg(result.httpStatus));
     return;
   }
-  if (file_->write(chunk) != chunk.size()) {
-    fail(file_->errorString());
-    return;
-  }
-  received_ += chunk.size();
-  const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-  emit progress(received_, length.isValid() ? length.toLongLong() : -1);
-}
-
-void EnclosureDownload::onFinished() {
-  if (!reply_ || failed_) return;
-  onReadyRead();
-  if (failed_) return;
-  const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (reply_->error() != QNetworkReply::NoError) {
-    fail(reply_->errorString());
-    return;
-  }
-  if (status != 0 && (status < 200 || status > 299)) {
-    fail(QStringLiteral("The server answered %1.").arg(status));
-    return;
-  }
-  // A connection dropped mid-body can end without an error: the announced
-  // length tells a whole file from a cut one.
-  const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-  if (length.isValid() && length.toLongLong() != received_) {
-    fail(QStringLiteral("The download ended after %1 of %2 bytes.").arg(received_).arg(length.toLongLong()));
-    return;
-  }
-  QNetworkReply* reply = reply_;
-  reply_ = nullptr;
-  reply->deleteLater();
-  const bool committed = file_->commit();
-  const QString reason = committed ? QString() : file_->errorString();
-  file_.reset();
-  emit finished(reason);
+  // The whole file is on its way to the disk; making it durable may take a
+  // while for a large one, so it happens beside the window. The watcher goes
+  // with this object: a result nobody waits for any more is dropped.
+  std::shared_ptr<QSaveFile> file = std::move(file_);
+  auto promise = std::make_shared<QPromise<QString>>();
+  auto* watcher = new QFutureWatcher<QString>(this);
+  connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, generation = generation_] {
+    watcher->deleteLater();
+    if (generation == generation_) end(watcher->result());
+  });
+  watcher->setFuture(promise->future());
+  QThreadPool::globalInstance()->start([file, promise] {
+    promise->start();
+    promise->addResult(file->commit() ? QString() : file->errorString());
+    promise->finish();
+  });
 }
 
 }  // namespace tidewell

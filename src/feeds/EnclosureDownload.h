@@ -1,5 +1,7 @@
 #pragma once
 
+#include "feeds/FeedDownloader.h"
+
 #include <QObject>
 #include <QSaveFile>
 #include <QString>
@@ -9,7 +11,6 @@
 #include <memory>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace tidewell {
 
@@ -27,16 +28,20 @@ class EnclosureDownload : public QObject {
  public:
   // Room left on the volume after a download, so the system keeps working.
   static constexpr qint64 kReserveBytes = 64LL * 1024 * 1024;
+  // A server that sends nothing for this long has dropped the download.
+  static constexpr int kStallMs = 60000;
 
   explicit EnclosureDownload(QNetworkAccessManager* manager = nullptr, QObject* parent = nullptr);
   ~EnclosureDownload() override;
 
   // freeBytes replaces the volume query (tests).
   std::function<qint64(const QString& path)> freeSpace;
+  // How long the server may send nothing before the download counts as dropped.
+  int stallMs = kStallMs;
 
   void start(const QUrl& url, const QString& targetPath);
   void cancel();
-  bool isRunning() const { return reply_ != nullptr; }
+  bool isRunning() const { return running_; }
 
   // The file name an address suggests ("episode-3.mp3"), "enclosure" when it has none.
   static QString suggestedFileName(const QUrl& url);
@@ -46,20 +51,18 @@ class EnclosureDownload : public QObject {
   void finished(const QString& error);
 
  private:
-  void onMetaData();
-  void onReadyRead();
-  void onFinished();
-  void fail(const QString& reason);
+  void onDownloaded(const DownloadResult& result);
+  void end(const QString& reason);
   qint64 capBytes() const;
 
-  QNetworkAccessManager* manager_;
-  std::unique_ptr<QNetworkAccessManager> ownManager_;
-  QNetworkReply* reply_ = nullptr;
-  std::unique_ptr<QSaveFile> file_;
+  // The shared downloader: its redirect policy, proxy, User-Agent and caps.
+  FeedDownloader* download_;
+  std::shared_ptr<QSaveFile> file_;
   QString target_;
-  qint64 received_ = 0;
   qint64 cap_ = 0;
-  bool failed_ = false;
+  bool running_ = false;
+  // Which start() a commit finishing on a worker belongs to.
+  quint64 generation_ = 0;
 };
 
 }  // namespace tidewell

@@ -45,6 +45,7 @@ FeedCheckResult CompleteFeedCheck(const FeedCheckRequest& request, DownloadResul
     case DownloadError::TooLarge:
     case DownloadError::Tls:
     case DownloadError::HttpStatus:
+    case DownloadError::Rejected:
     case DownloadError::Redirect: result.outcome = CheckOutcome::DownloadFailed; return result;
     // What arrived before a connection broke goes on to the parser; a
     // connection refused or reset before anything came is said as such.

@@ -47,6 +47,7 @@ QString downloadErrorText(DownloadError error) {
       return QStringLiteral("The server redirected too often or from a secure to an insecure address.");
     case DownloadError::Aborted: return QStringLiteral("The download was cancelled.");
     case DownloadError::HttpStatus: return QStringLiteral("The server answered with an error.");
+    case DownloadError::Rejected: return QStringLiteral("The download was stopped.");
   }
   return {};
 }
@@ -125,11 +126,25 @@ void FeedDownloader::start(const DownloadOptions& options) {
 void FeedDownloader::onReadyRead() {
   if (!reply_ || failing_) return;
   const qint64 available = reply_->bytesAvailable();
-  if (result_.body.size() + available > options_.maxBodyBytes) {
+  if (result_.receivedBytes + available > options_.maxBodyBytes) {
     fail(DownloadError::TooLarge, downloadErrorText(DownloadError::TooLarge));
     return;
   }
-  result_.body.append(reply_->readAll());
+  const QByteArray chunk = reply_->readAll();
+  if (chunk.isEmpty()) return;
+  if (options_.idleTimeout) timer_.start(std::max(1, options_.timeoutMs));
+  if (options_.sink) {
+    const QString refused = options_.sink(chunk);
+    if (!refused.isEmpty()) {
+      fail(DownloadError::Rejected, refused);
+      return;
+    }
+  } else {
+    result_.body.append(chunk);
+  }
+  result_.receivedBytes += chunk.size();
+  const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+  emit progress(result_.receivedBytes, length.isValid() ? length.toLongLong() : -1);
 }
 
 void FeedDownloader::onTimeout() {
@@ -180,11 +195,11 @@ void FeedDownloader::onFinished() {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
     if (length.isValid() && (encoding.isEmpty() || encoding == "identity") && result_.httpStatus != 304 &&
-        result_.body.size() < length.toLongLong()) {
+        result_.receivedBytes < length.toLongLong()) {
       result_.error = DownloadError::Network;
       result_.errorMessage =
           downloadErrorText(DownloadError::Network) + QStringLiteral(" (the connection closed after %1 of %2 bytes)")
-                                                          .arg(result_.body.size())
+                                                          .arg(result_.receivedBytes)
                                                           .arg(length.toLongLong());
     }
   } else if (error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError) {

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -30,6 +32,13 @@ struct DownloadOptions {
   // Off: no cookie is sent or kept (a preview's picture tells its sender
   // nothing about the reader).
   bool cookies = true;
+  // On: timeoutMs counts from the last byte that arrived, not from the
+  // start (a long file on a slow line is fine as long as it keeps coming).
+  bool idleTimeout = false;
+  // When set, the body goes here chunk by chunk instead of into the result
+  // (a file too large for memory); a non-empty answer is the reason to stop,
+  // and the download ends with DownloadError::Rejected.
+  std::function<QString(const QByteArray& chunk)> sink;
 };
 
 enum class DownloadError {
@@ -43,6 +52,8 @@ enum class DownloadError {
   // The server answered with a status of 400 or more: a failure, not a
   // document (set by the feed check, which judges the answer).
   HttpStatus,
+  // The body's receiver (DownloadOptions::sink) stopped it; errorMessage says why.
+  Rejected,
 };
 
 // What one request produced. The downloader reports the HTTP status without
@@ -51,13 +62,14 @@ struct DownloadResult {
   DownloadError error = DownloadError::None;
   QString errorMessage;  // human-readable reason, empty when error is None
   QByteArray body;
-  int httpStatus = 0;       // 0 when no HTTP answer arrived
-  QString httpReason;       // the status line's reason ("Not Found"), as sent
-  QString charset;          // from the Content-Type header, lower-case, "" when absent
-  QByteArray etag;          // ETag header as sent
-  QByteArray lastModified;  // Last-Modified header as sent
-  QByteArray retryAfter;    // Retry-After header as sent (429 and 503 answers carry it)
-  QUrl finalUrl;            // after redirects
+  qint64 receivedBytes = 0;  // of the body, also those handed to a sink
+  int httpStatus = 0;        // 0 when no HTTP answer arrived
+  QString httpReason;        // the status line's reason ("Not Found"), as sent
+  QString charset;           // from the Content-Type header, lower-case, "" when absent
+  QByteArray etag;           // ETag header as sent
+  QByteArray lastModified;   // Last-Modified header as sent
+  QByteArray retryAfter;     // Retry-After header as sent (429 and 503 answers carry it)
+  QUrl finalUrl;             // after redirects
 
   bool completed() const { return error == DownloadError::None; }
   bool notModified() const { return completed() && httpStatus == 304; }
@@ -90,6 +102,8 @@ class FeedDownloader : public QObject {
   const DownloadResult& result() const { return result_; }
 
  signals:
+  // Bytes of the body so far and the announced total (-1 when not announced).
+  void progress(qint64 received, qint64 total);
   void finished(const tidewell::DownloadResult& result);
 
  private:

@@ -66,12 +66,20 @@ TEST(EnclosureDownload, SavesWholeOrLeavesNothing) {
   ASSERT_FALSE(done.received.isEmpty());
   EXPECT_EQ(done.received.last(), audio.size());
 
-  // Failures and a cancel keep the file that was there and leave no partial one.
+  // It goes out as every download of the program does.
+  EXPECT_TRUE(server.requests().back().header("User-Agent").startsWith("Tidewell/"));
+  EXPECT_EQ(server.requests().back().header("Cache-Control"), QByteArray("no-cache"));
+
+  // Failures, a server gone silent and a cancel keep the file that was there
+  // and leave no partial one.
+  server.route(QStringLiteral("/silent.mp3"), {.body = audio, .stallAfterBytes = 1000});
+  saver.stallMs = 300;
   struct Case {
     const char* path;
     bool cancel;
   };
-  for (const Case& c : {Case{"/cut.mp3", false}, Case{"/gone.mp3", false}, Case{"/big.mp3", true}}) {
+  for (const Case& c :
+       {Case{"/cut.mp3", false}, Case{"/gone.mp3", false}, Case{"/silent.mp3", false}, Case{"/big.mp3", true}}) {
     SCOPED_TRACE(c.path);
     const Outcome failed = download(saver, server.url(QString::fromLatin1(c.path)), target, c.cancel);
     EXPECT_FALSE(failed.error.isEmpty());

@@ -16,6 +16,8 @@
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace tidewell {
 
 namespace {
@@ -120,13 +122,32 @@ bool frmLanguage::Command1_Click() {
 }
 
 void frmLanguage::onFetched(const DownloadResult& result) {
-  Command1_->setEnabled(true);
   // An error page or no connection leaves the current file alone.
-  const bool stored = result.completed() && result.httpStatus < 400 && storeUpdate(result.body);
-  emit updateFinished(stored);
+  if (!result.completed() || result.httpStatus >= 400) {
+    Command1_->setEnabled(true);
+    emit updateFinished(false);
+    return;
+  }
+  // Checked and written beside the window: the check reads the current file too.
+  auto stored = std::make_shared<bool>(false);
+  const QString target = context_.paths.localizationTarget();
+  context_.checks.runOnStore(
+      target, this,
+      [stored, target, languages = &context_.languages, bytes = result.body] {
+        *stored = storeUpdate(*languages, target, bytes);
+      },
+      [this, stored] {
+        Command1_->setEnabled(true);
+        if (*stored) {
+          FillList();
+          context_.messages.showMessage(context_.languages.getMessages(QStringLiteral("MSG_DOWNLOADED")), QString(),
+                                        MessageIcon::None);
+        }
+        emit updateFinished(*stored);
+      });
 }
 
-bool frmLanguage::storeUpdate(const QByteArray& bytes) {
+bool frmLanguage::storeUpdate(const clsLanguages& languages, const QString& target, const QByteArray& bytes) {
   QString text = util::DecodeLegacyText(bytes);
   {
     // A UTF-8 file stays UTF-8; only bytes that are not UTF-8 are read as ANSI.
@@ -138,18 +159,12 @@ bool frmLanguage::storeUpdate(const QByteArray& bytes) {
   if (first > 0) text.remove(0, first);
   // Checked whole before it replaces anything: an answer that merely holds
   // the tag (an error page, a cut file, foreign keys) leaves the old file.
-  if (!context_.languages.isValidUpdate(text)) return false;
+  if (!languages.isValidUpdate(text)) return false;
   // Unbuffered, so a short write (full disk) shows in write()'s count: a
   // failed flush inside commit() would not stop the rename of a truncated file.
-  QSaveFile file(context_.paths.localizationTarget());
+  QSaveFile file(target);
   const QByteArray out = text.toUtf8() + "\r\n";
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(out) != out.size() || !file.commit()) {
-    return false;
-  }
-  FillList();
-  context_.messages.showMessage(context_.languages.getMessages(QStringLiteral("MSG_DOWNLOADED")), QString(),
-                                MessageIcon::None);
-  return true;
+  return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(out) == out.size() && file.commit();
 }
 
 void frmLanguage::Command3_Click() {

@@ -12,6 +12,7 @@ namespace tidewell {
 
 struct AppContext;
 class FeedDownloader;
+class clsLanguages;
 class Platform;
 struct DownloadResult;
 
@@ -57,7 +58,8 @@ class frmLanguage : public QDialog {
  private:
   void Form_Load();
   void onFetched(const DownloadResult& result);
-  bool storeUpdate(const QByteArray& bytes);
+  // Runs on a worker: decodes, checks and atomically writes an update.
+  static bool storeUpdate(const clsLanguages& languages, const QString& target, const QByteArray& bytes);
 
   AppContext& context_;
   Platform& platform_;
