@@ -5,6 +5,7 @@
 #include "feeds/FeedIcons.h"
 #include "sync/AccountActions.h"
 #include "sync/AccountFailures.h"
+#include "sync/AccountFeedChange.h"
 #include "sync/AccountPasswords.h"
 #include "sync/AccountSetup.h"
 #include "sync/AccountSync.h"
@@ -102,20 +103,18 @@ SyncReport syncAccount(AppContext& context, const Account& account, bool full) {
   return report;
 }
 
-// Runs one AccountActions operation to its end.
+// Runs one AccountActions operation to its end, as the window runs it.
 ErrorInfo runAction(AppContext& context, const Account& account, const std::function<void(AccountActions&)>& start,
                     QString* remoteFeedId = nullptr) {
-  std::unique_ptr<Connection> connection = openConnection(context, account);
-  if (!connection->backend) return unknownKind(account);
-  AccountActions actions(context.paths, account.id, *connection->backend);
+  AccountFeedChange change(context.paths, &context.keyring);
   ErrorInfo outcome;
   QEventLoop loop;
-  QObject::connect(&actions, &AccountActions::finished, &loop, [&](const ErrorInfo& error, const QString& feed) {
+  QObject::connect(&change, &AccountFeedChange::finished, &loop, [&](const ErrorInfo& error, const QString& feed) {
     outcome = error;
     if (remoteFeedId != nullptr) *remoteFeedId = feed;
     loop.quit();
   });
-  start(actions);
+  change.run(account.id, start);
   loop.exec();
   return outcome;
 }
