@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/ui/AccountUpdates.h"
 #include "app/ui/FeedTabs.h"
+#include "app/ui/MainMenus.h"
 #include "app/ui/ReadingController.h"
 #include "app/ui/frmMain.h"
 #include "core/ui/Platform.h"
@@ -72,6 +73,12 @@ AccountCommands::AccountCommands(AppContext& context, Platform& platform, frmMai
   connect(unsubscribe_, &QAction::triggered, this, [this] { unsubscribeFeed(menuFeed_); });
   connect(remove_, &QAction::triggered, this, [this] { removeAccount(menuAccount_); });
   connect(window_.tvCategories(), &CategoryTreeWidget::accountFeedDropped, this, &AccountCommands::feedDropped);
+  // File -> Edit Account... has an account to edit only once one is added.
+  MainMenus& menus = window_.menus();
+  connect(menus.mnuFile, &QMenu::aboutToShow, this, [this, &menus] {
+    menus.mnuFileEditAccount->setEnabled(window_.reading() != nullptr &&
+                                         !window_.reading()->accounts()->allAccounts().isEmpty());
+  });
   retranslate();
 }
 

@@ -294,6 +294,9 @@ class AccountServerWindowTest : public QObject {
       }
       return dialog.result();
     };
+    // Nothing to edit yet.
+    emit h.window->menus().mnuFile->aboutToShow();
+    QVERIFY(!h.window->menus().mnuFileEditAccount->isEnabled());
     h.window->menus().mnuFileAddAccount->trigger();
     QCOMPARE(shownAfterTry, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
     QVERIFY(h.messages.texts().first().contains(QStringLiteral("refused")));
@@ -358,6 +361,8 @@ class AccountServerWindowTest : public QObject {
     passwords = QStringList{QString()};
     shownAfterTry.clear();
     h.tree()->setCurrentItem(h.tree()->rootItem());
+    emit h.window->menus().mnuFile->aboutToShow();
+    QVERIFY(h.window->menus().mnuFileEditAccount->isEnabled());
     h.window->menus().mnuFileEditAccount->trigger();
     QCOMPARE(shownAfterTry, QStringList{QStringLiteral("0/1")});
     QVERIFY(!h.cli({QStringLiteral("account"), QStringLiteral("edit"), QStringLiteral("renamed"),
