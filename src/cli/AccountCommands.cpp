@@ -2,10 +2,12 @@
 
 #include "app/AppContext.h"
 #include "cli/CliCommand.h"
-#include "core/Utilities.h"
 #include "feeds/FeedIcons.h"
 #include "sync/AccountActions.h"
+#include "sync/AccountFailures.h"
+#include "sync/AccountFeedChange.h"
 #include "sync/AccountPasswords.h"
+#include "sync/AccountSetup.h"
 #include "sync/AccountSync.h"
 #include "sync/AccountsFile.h"
 #include "sync/ChangeJournal.h"
@@ -15,13 +17,11 @@
 #include "sync/SyncState.h"
 #include "sync/SyncTexts.h"
 
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QUrl>
 
 #include <cstdio>
 #include <memory>
@@ -98,25 +98,45 @@ SyncReport syncAccount(AppContext& context, const Account& account, bool full) {
   });
   sync.start();
   loop.exec();
+  // The window's tree marks the account as this sync left it.
+  (void)AccountFailures::record(context.paths, AccountFailures::of(account.id, report));
   return report;
 }
 
-// Runs one AccountActions operation to its end.
+// Runs one AccountActions operation to its end, as the window runs it.
 ErrorInfo runAction(AppContext& context, const Account& account, const std::function<void(AccountActions&)>& start,
                     QString* remoteFeedId = nullptr) {
-  std::unique_ptr<Connection> connection = openConnection(context, account);
-  if (!connection->backend) return unknownKind(account);
-  AccountActions actions(context.paths, account.id, *connection->backend);
+  AccountFeedChange change(context.paths, &context.keyring);
   ErrorInfo outcome;
   QEventLoop loop;
-  QObject::connect(&actions, &AccountActions::finished, &loop, [&](const ErrorInfo& error, const QString& feed) {
+  QObject::connect(&change, &AccountFeedChange::finished, &loop, [&](const ErrorInfo& error, const QString& feed) {
     outcome = error;
     if (remoteFeedId != nullptr) *remoteFeedId = feed;
     loop.quit();
   });
-  start(actions);
+  change.run(account.id, start);
   loop.exec();
   return outcome;
+}
+
+// Runs one AccountSetup operation to its end; false (said) when the
+// accounts file cannot be read.
+bool runSetup(AppContext& context, const QString& command, const std::function<void(AccountSetup&)>& start,
+              ErrorInfo* outcome, QString* accountId) {
+  if (!loadAccounts(context, command)) return false;
+  AccountSetup setup(context.paths, &context.keyring);
+  bool done = false;
+  QEventLoop loop;
+  QObject::connect(&setup, &AccountSetup::finished, &loop, [&](const ErrorInfo& error, const QString& id) {
+    *outcome = error;
+    *accountId = id;
+    done = true;
+    loop.quit();
+  });
+  start(setup);
+  // A refusal before the server is asked comes at once.
+  if (!done) loop.exec();
+  return true;
 }
 
 QJsonObject counts(int read, int unread, int starred, int unstarred) {
@@ -192,55 +212,91 @@ int runAdd(AppContext& context, const QStringList& args) {
              QStringLiteral("this Tidewell syncs with \"ttrss\" servers, not \"%1\"").arg(kind));
     return kExitFailed;
   }
-  const QUrl address(url.trimmed());
-  if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")) ||
-      address.host().isEmpty()) {
-    failWith(QStringLiteral("account add"), QStringLiteral("\"%1\" is not an http or https address").arg(url));
-    return kExitFailed;
-  }
-  if (util::IsBlank(name)) name = address.host();
-  const std::optional<std::vector<Account>> existing = loadAccounts(context, QStringLiteral("account add"));
-  if (!existing) return kExitFailed;
-  if (AccountsFile::byName(*existing, name) != nullptr) {
-    failWith(QStringLiteral("account add"),
-             QStringLiteral("an account is named \"%1\" already; --name gives another name").arg(name));
-    return kExitFailed;
-  }
-  Account account;
-  account.id = util::NewFeedID();
-  account.kind = kind;
-  account.name = name.trimmed();
-  account.url = address.toString();
-  account.user = user;
   const QString password = readPasswordFromStdin();
-
-  // The server is asked first: an account that cannot sign in is not kept.
-  QNetworkAccessManager manager;
-  std::unique_ptr<SyncBackend> backend = SyncBackends::create(account, password, &manager);
-  Status signedIn = Status::success();
-  QEventLoop loop;
-  backend->signIn([&](Status result) {
-    signedIn = result;
-    backend->signOut([&](Status) { loop.quit(); });
-  });
-  loop.exec();
-  if (!signedIn) return failed(context, signedIn.error());
-
-  AccountPasswords(context.paths, &context.keyring).store(account, password);
-  bool taken = false;
-  Status saved = AccountsFile(context.paths).update([&](std::vector<Account>& accounts) {
-    taken = AccountsFile::byName(accounts, account.name) != nullptr;
-    if (taken) return false;
-    accounts.push_back(account);
-    return true;
-  });
-  if (!saved || taken) {
-    failWith(QStringLiteral("account add"), taken
-                                                ? QStringLiteral("an account is named \"%1\" already").arg(account.name)
-                                                : saved.error().description);
+  // The window's way of adding: the server is asked first, and an account
+  // that cannot sign in is not kept.
+  ErrorInfo outcome;
+  QString added;
+  if (!runSetup(
+          context, QStringLiteral("account add"),
+          [&](AccountSetup& setup) { setup.add(kind, url, user, password, name); }, &outcome, &added)) {
     return kExitFailed;
   }
-  printOut(account.name);
+  switch (outcome.number) {
+    case 0: break;
+    case AccountSetup::BadAddress:
+      failWith(QStringLiteral("account add"), QStringLiteral("\"%1\" is not an http or https address").arg(url));
+      return kExitFailed;
+    case AccountSetup::NameTaken:
+      failWith(QStringLiteral("account add"),
+               QStringLiteral("an account is named \"%1\" already; --name gives another name").arg(outcome.source));
+      return kExitFailed;
+    default: return failed(context, outcome);
+  }
+  const std::vector<Account> accounts = AccountsFile(context.paths).load().valueOr({});
+  const Account* account = AccountsFile::byId(accounts, added);
+  printOut(account != nullptr ? account->name : added);
+  return kExitOk;
+}
+
+int runEdit(AppContext& context, const QStringList& args) {
+  QString accountName;
+  std::optional<QString> url;
+  std::optional<QString> user;
+  std::optional<QString> name;
+  bool passwordStdin = false;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == QLatin1String("--url") && hasValue) {
+      url = args[++i];
+    } else if (args[i] == QLatin1String("--user") && hasValue) {
+      user = args[++i];
+    } else if (args[i] == QLatin1String("--name") && hasValue) {
+      name = args[++i];
+    } else if (args[i] == QLatin1String("--password-stdin")) {
+      passwordStdin = true;
+    } else if (args[i].startsWith(QLatin1String("--")) || !accountName.isEmpty()) {
+      return usageError(QStringLiteral("account"));
+    } else {
+      accountName = args[i];
+    }
+  }
+  if (accountName.isEmpty()) return usageError(QStringLiteral("account"));
+  const std::optional<Account> account = findAccount(context, QStringLiteral("account edit"), accountName);
+  if (!account) return kExitFailed;
+  // Without --password-stdin the kept password signs in.
+  const QString password = passwordStdin ? readPasswordFromStdin() : QString();
+  if (passwordStdin && password.isEmpty()) {
+    failWith(QStringLiteral("account edit"), QStringLiteral("the password read from stdin is empty"));
+    return kExitFailed;
+  }
+  ErrorInfo outcome;
+  QString edited;
+  if (!runSetup(
+          context, QStringLiteral("account edit"),
+          [&](AccountSetup& setup) {
+            setup.edit(account->id, url.value_or(account->url), user.value_or(account->user), password,
+                       name.value_or(account->name));
+          },
+          &outcome, &edited)) {
+    return kExitFailed;
+  }
+  switch (outcome.number) {
+    case 0: break;
+    case AccountSetup::BadAddress:
+      failWith(QStringLiteral("account edit"),
+               QStringLiteral("\"%1\" is not an http or https address, or the user name is empty")
+                   .arg(url.value_or(account->url)));
+      return kExitFailed;
+    case AccountSetup::NameTaken:
+      failWith(QStringLiteral("account edit"),
+               QStringLiteral("an account is named \"%1\" already").arg(outcome.source));
+      return kExitFailed;
+    default: return failed(context, outcome);
+  }
+  const std::vector<Account> accounts = AccountsFile(context.paths).load().valueOr({});
+  const Account* saved = AccountsFile::byId(accounts, edited);
+  printOut(saved != nullptr ? saved->name : edited);
   return kExitOk;
 }
 
@@ -255,22 +311,31 @@ int runList(AppContext& context, const QStringList& args) {
         static_cast<int>(ChangeJournal(SyncFiles::journalFile(context.paths, account.id)).read().valueOr({}).size());
     const QDateTime synced = SyncState::load(SyncFiles::stateFile(context.paths, account.id)).valueOr({}).lastSync;
     const QString syncedText = synced.isValid() ? synced.toUTC().toString(Qt::ISODate) : QString();
+    const std::optional<FeedError> lastError = AccountFailures::lastError(context.paths, account.id);
     if (!json) {
-      printOut(QStringLiteral("%1  [%2]  %3  user %4  %5 feeds  %6 changes queued  last sync %7")
-                   .arg(account.name, account.kind, account.url, account.user)
-                   .arg(account.feeds.size())
-                   .arg(queued)
-                   .arg(syncedText.isEmpty() ? QStringLiteral("never") : syncedText));
+      QString line = QStringLiteral("%1  [%2]  %3  user %4  %5 feeds  %6 changes queued  last sync %7")
+                         .arg(account.name, account.kind, account.url, account.user)
+                         .arg(account.feeds.size())
+                         .arg(queued)
+                         .arg(syncedText.isEmpty() ? QStringLiteral("never") : syncedText);
+      if (lastError) {
+        line += QStringLiteral("  last sync failed %1: %2")
+                    .arg(lastError->time.toUTC().toString(Qt::ISODate), lastError->message);
+      }
+      printOut(line);
       continue;
     }
-    list.append(QJsonObject{{QStringLiteral("name"), account.name},
-                            {QStringLiteral("kind"), account.kind},
-                            {QStringLiteral("url"), account.url},
-                            {QStringLiteral("user"), account.user},
-                            {QStringLiteral("feeds"), static_cast<int>(account.feeds.size())},
-                            {QStringLiteral("categories"), static_cast<int>(account.categories.size())},
-                            {QStringLiteral("queued"), queued},
-                            {QStringLiteral("synced"), syncedText}});
+    list.append(QJsonObject{
+        {QStringLiteral("name"), account.name},
+        {QStringLiteral("kind"), account.kind},
+        {QStringLiteral("url"), account.url},
+        {QStringLiteral("user"), account.user},
+        {QStringLiteral("feeds"), static_cast<int>(account.feeds.size())},
+        {QStringLiteral("categories"), static_cast<int>(account.categories.size())},
+        {QStringLiteral("queued"), queued},
+        {QStringLiteral("synced"), syncedText},
+        {QStringLiteral("lastError"), lastError ? lastError->message : QString()},
+        {QStringLiteral("lastErrorTime"), lastError ? lastError->time.toUTC().toString(Qt::ISODate) : QString()}});
   }
   if (json) printJson({{QStringLiteral("accounts"), list}});
   return kExitOk;
@@ -281,23 +346,12 @@ int runRemove(AppContext& context, const QStringList& args) {
   const std::optional<Account> account = findAccount(context, QStringLiteral("account remove"), args[0]);
   if (!account) return kExitFailed;
   // Only the local copy goes: the server keeps the subscriptions and articles.
-  Status saved = AccountsFile(context.paths).update([&](std::vector<Account>& accounts) {
-    const auto gone =
-        std::remove_if(accounts.begin(), accounts.end(), [&](const Account& a) { return a.id == account->id; });
-    accounts.erase(gone, accounts.end());
-    return true;
-  });
-  if (!saved) {
-    failWith(QStringLiteral("account remove"), saved.error().description);
+  const Status removed = AccountSetup::remove(context.paths, &context.keyring, account->id);
+  if (!removed) {
+    failWith(QStringLiteral("account remove"), removed.error().description);
     return kExitFailed;
   }
-  for (const AccountFeed& feed : account->feeds) {
-    QFile::remove(context.paths.itemStore(feed.id));
-    QFile::remove(context.paths.feedIcon(feed.id));
-    context.itemIndex.forget(feed.id);
-  }
-  QDir(SyncFiles::accountFolder(context.paths, account->id)).removeRecursively();
-  AccountPasswords(context.paths, &context.keyring).forget(*account);
+  for (const AccountFeed& feed : account->feeds) context.itemIndex.forget(feed.id);
   return kExitOk;
 }
 
@@ -345,6 +399,7 @@ int runAccount(AppContext& context, const QStringList& args) {
   const QString& verb = args.first();
   const QStringList rest = args.mid(1);
   if (verb == QLatin1String("add")) return runAdd(context, rest);
+  if (verb == QLatin1String("edit")) return runEdit(context, rest);
   if (verb == QLatin1String("list")) return runList(context, rest);
   if (verb == QLatin1String("remove")) return runRemove(context, rest);
   if (verb == QLatin1String("sync")) return runSync(context, rest);

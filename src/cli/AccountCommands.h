@@ -11,7 +11,8 @@ struct AppContext;
 
 namespace cli {
 
-// account add ttrss URL --user NAME --password-stdin [--name LABEL] | account list [--json]
+// account add ttrss URL --user NAME --password-stdin [--name LABEL]
+// | account edit NAME [--url URL] [--user NAME] [--password-stdin] [--name LABEL] | account list [--json]
 // | account remove NAME | account sync [NAME] [--full] [--json]
 int runAccount(AppContext& context, const QStringList& args);
 

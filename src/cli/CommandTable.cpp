@@ -52,13 +52,17 @@ const std::vector<CliCommand>& commandTable() {
                       "a local feed)."),
        runList},
       {QStringLiteral("account"),
-       QStringLiteral("account add ttrss URL --user NAME --password-stdin [--name LABEL] | account list [--json] | "
-                      "account remove NAME | account sync [NAME] [--full] [--json]"),
-       QStringLiteral("Accounts on Tiny Tiny RSS servers: add one (the password is read from standard input and kept "
-                      "in the keyring when one runs), list them, remove one (only its local copy: the server keeps "
-                      "everything), or sync one or all: the server's feeds and new articles come in, read and star "
-                      "changes go both ways (--full compares every article's state); prints what came in and went "
-                      "out."),
+       QStringLiteral("account add ttrss URL --user NAME --password-stdin [--name LABEL] | account edit NAME [--url "
+                      "URL] [--user NAME] [--password-stdin] [--name LABEL] | account list [--json] | account remove "
+                      "NAME | account sync [NAME] [--full] [--json]"),
+       QStringLiteral(
+           "Accounts on Tiny Tiny RSS servers: add one (the password is read from standard input and kept "
+           "in the keyring when one runs), edit one (signed in again before it is saved; without --password-stdin "
+           "the kept password is used), list them (--json with each one's last sync error), remove one (only its local "
+           "copy: the server keeps "
+           "everything), or sync one or all: the server's feeds and new articles come in, read and star "
+           "changes go both ways (--full compares every article's state); prints what came in and went "
+           "out."),
        runAccount},
       {QStringLiteral("add-category"), QStringLiteral("add-category NAME"), QStringLiteral("Add a category."),
        runAddCategory},

@@ -83,6 +83,8 @@ void mScheduler::run() {
   settings_.LoadRetentionSettings();
   if (!explicitEntries_) entries_ = settings_.scheduleList;
   if (entries_.isEmpty()) {
+    // A run of no feeds updated none: the last run's figures are not this one's.
+    tally_ = Tally{};
     log_.WriteScheduleLog(kLogNoSources);
     log_.WriteScheduleLog(QString(), false, true);
     active_ = false;

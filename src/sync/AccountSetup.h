@@ -2,22 +2,25 @@
 
 #include "core/AppPaths.h"
 #include "core/Result.h"
+#include "sync/Account.h"
 #include "sync/SyncBackend.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace tidewell {
 
 class PasswordVault;
 
-// Adding an account and removing one, for the window. Adding is
-// asynchronous: the server is asked first (an account that cannot sign in is
-// not kept), then the password goes to the keyring (else accounts.xml) and
-// the account to accounts.xml; finished() follows once. Removing takes only
-// the local copy: the server keeps the subscriptions and articles.
+// Adding, editing and removing an account, for the window and the command
+// line. Adding and editing are asynchronous: the server is asked first (an
+// account that cannot sign in is not kept, and an edit that cannot is not
+// saved), then the password goes to the keyring (else accounts.xml) and the
+// account to accounts.xml; finished() follows once. Removing takes only the
+// local copy: the server keeps the subscriptions and articles.
 class AccountSetup : public QObject {
   Q_OBJECT
 
@@ -30,6 +33,9 @@ class AccountSetup : public QObject {
 
   // name "" names the account after the server's host.
   void add(const QString& kind, const QString& url, const QString& user, const QString& password, QString name);
+  // Gives the account another address, user or name; password "" keeps the
+  // stored one, name "" names it after the server's host.
+  void edit(const QString& accountId, const QString& url, const QString& user, const QString& password, QString name);
   bool isRunning() const { return backend_ != nullptr; }
 
   static Status remove(const AppPaths& paths, PasswordVault* vault, const QString& accountId);
@@ -41,6 +47,11 @@ class AccountSetup : public QObject {
 
  private:
   void done(const ErrorInfo& error, const QString& accountId = {});
+  // Checks the address, user and name for account (whose id is set); false
+  // (and finished) when they cannot be taken.
+  bool prepare(Account& account, const QString& url, const QString& user, QString name);
+  // Signs in as account, then keep() saves it.
+  void signInThen(const Account& account, const QString& password, std::function<void()> keep);
 
   AppPaths paths_;
   PasswordVault* vault_;

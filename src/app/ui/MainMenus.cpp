@@ -57,6 +57,7 @@ MainMenus::MainMenus(QMainWindow* window) {
   mnuFile = addMenu(bar, "mnuFile", QStringLiteral("&File"));
   mnuFileSmartFeed = addItem(mnuFile, "mnuFileSmartFeed", QStringLiteral("New Smart Feed..."));
   mnuFileAddAccount = addItem(mnuFile, "mnuFileAddAccount", QStringLiteral("Add Account..."));
+  mnuFileEditAccount = addItem(mnuFile, "mnuFileEditAccount", QStringLiteral("Edit Account..."));
   mnuFile->addSeparator();
   mnuFileImportOpml = addItem(mnuFile, "mnuFileImportOpml", QStringLiteral("Import OPML..."));
   mnuFileExportOpml = addItem(mnuFile, "mnuFileExportOpml", QStringLiteral("Export OPML..."));

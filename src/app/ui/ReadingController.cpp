@@ -37,6 +37,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <utility>
 
 namespace tidewell {
 
@@ -61,7 +62,10 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
     if (updating_) progress_->step(index + 1, accountCount_ + static_cast<int>(pendingFeeds_.size()));
   });
   connect(accounts_, &AccountUpdates::finished, this, [this] {
-    if (!updating_) return;
+    if (!updating_) {
+      if (std::exchange(backgroundAccounts_, false)) backgroundPartDone();
+      return;
+    }
     if (accounts_->stopped()) pendingFeeds_.clear();
     startFeeds();
   });
@@ -187,6 +191,7 @@ ReadingController::ReadingController(AppContext& context, frmMain& window)
       updateFinished();
     } else {
       counts_->refresh();  // a scheduled check stored new items
+      if (std::exchange(backgroundFeeds_, false)) backgroundPartDone();
     }
   });
 }
@@ -297,8 +302,24 @@ void ReadingController::startFeeds() {
 }
 
 void ReadingController::syncAccountsInBackground() {
-  if (updating_ || accounts_->isRunning()) return;
-  accounts_->start(accounts_->allAccounts());
+  if (updating_) return;
+  // The schedule's feeds start next; their end and the accounts' make the summary.
+  backgroundFeeds_ = true;
+  backgroundSynced_ = !accounts_->isRunning() && accounts_->start(accounts_->allAccounts());
+  backgroundAccounts_ = backgroundSynced_;
+}
+
+void ReadingController::backgroundPartDone() {
+  if (backgroundFeeds_ || backgroundAccounts_) return;
+  // An account whose sync failed counts as a feed whose check failed; its
+  // node says why.
+  const mScheduler::Tally& tally = window_.scheduler().tally();
+  const int done = tally.done + (backgroundSynced_ ? accounts_->synced() : 0);
+  const int failed = tally.failed + (backgroundSynced_ ? accounts_->failed() : 0);
+  backgroundSynced_ = false;
+  const clsLanguages& l = context_.languages;
+  showStatus(failed > 0 ? l.getMessages(QStringLiteral("MSG_IDX_UPDFAILED")).arg(done).arg(failed)
+                        : l.getMessages(QStringLiteral("MSG_IDX_UPDATED")));
 }
 
 void ReadingController::checkNewFeeds(const QStringList& feedIds) {
@@ -344,7 +365,7 @@ void ReadingController::updateSelectedCategory() {
 void ReadingController::stopUpdate() {
   // The run stops before its next feed; the one being stored finishes.
   if (!updating_) return;
-  if (accounts_->isRunning()) {
+  if (accounts_->syncing()) {
     pendingFeeds_.clear();
     accounts_->stop();
   } else {

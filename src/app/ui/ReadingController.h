@@ -79,6 +79,9 @@ class ReadingController : public QObject {
   // The local feeds' part of a run, after its accounts.
   void startFeeds();
   void updateFinished(bool feedsChecked = true);
+  // The scheduled run's end, once both its feeds and its accounts are done:
+  // how many were updated and how many failed, accounts counted as feeds.
+  void backgroundPartDone();
   // A check outside the runs (a viewer's, a new feed's): its feed's mark and
   // FeedErrors.json follow it.
   void recordCheck(const QString& feedId, const FeedCheckResult& result);
@@ -95,6 +98,11 @@ class ReadingController : public QObject {
   // The run's local feeds while its accounts sync, and how many accounts it had.
   QList<ScheduleEntry> pendingFeeds_;
   int accountCount_ = 0;
+  // The parts of a scheduled run still going.
+  bool backgroundFeeds_ = false;
+  bool backgroundAccounts_ = false;
+  // The scheduled run synced accounts (their counts are part of its summary).
+  bool backgroundSynced_ = false;
   QShortcut* stopKey_;
   LayoutMemory layout_;
   QPointer<frmSearch> search_;

@@ -1,6 +1,8 @@
 #include "app/ui/TreeCommands.h"
 
 #include "app/AppContext.h"
+#include "app/ui/AccountCommands.h"
+#include "app/ui/AccountUpdates.h"
 #include "app/ui/FeedTabs.h"
 #include "app/ui/ReadingController.h"
 #include "app/ui/frmMain.h"
@@ -65,6 +67,12 @@ void TreeCommands::reloadTree() {
 }
 
 void TreeCommands::addFeed() {
+  // In an account's part of the tree the account's server subscribes it.
+  if (QTreeWidgetItem* node = selectedNode(); CategoryTreeWidget::inAccount(node) && window_.reading() != nullptr) {
+    const QString category = CategoryTreeWidget::isFeed(node) ? node->parent()->text(0) : node->text(0);
+    window_.accounts().newFeed(window_.reading()->accounts()->accountOf(node), category);
+    return;
+  }
   frmAddFeed dialog(
       context_, platform_, [this] { reloadTree(); }, &window_);
   QTreeWidgetItem* node = selectedNode();
@@ -103,8 +111,8 @@ void TreeCommands::editFeed() {
 void TreeCommands::moveFeed() {
   CategoryTreeWidget* tree = window_.tvCategories();
   QTreeWidgetItem* node = selectedNode();
-  if (tree == nullptr || !CategoryTreeWidget::isFeed(node) || CategoryTreeWidget::inAccount(node) || !node->parent())
-    return;
+  if (tree == nullptr || !CategoryTreeWidget::isFeed(node) || !node->parent()) return;
+  if (CategoryTreeWidget::inAccount(node)) return window_.accounts().chooseCategoryFor(CategoryTreeWidget::keyOf(node));
   QStringList categories;
   for (int i = 0; tree->rootItem() && i < tree->rootItem()->childCount(); ++i) {
     QTreeWidgetItem* category = tree->rootItem()->child(i);
@@ -129,7 +137,8 @@ void TreeCommands::moveFeed() {
 
 void TreeCommands::deleteFeed() {
   QTreeWidgetItem* node = selectedNode();
-  if (!CategoryTreeWidget::isFeed(node) || CategoryTreeWidget::inAccount(node) || !node->parent()) return;
+  if (!CategoryTreeWidget::isFeed(node) || !node->parent()) return;
+  if (CategoryTreeWidget::inAccount(node)) return window_.accounts().unsubscribeFeed(CategoryTreeWidget::keyOf(node));
   const clsLanguages& l = context_.languages;
   const FeedRecord feed = CategoryTreeWidget::recordOf(node);
   // The prompt and its title name the feed, as the category's do.

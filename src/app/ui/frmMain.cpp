@@ -157,6 +157,7 @@ void frmMain::Form_Load() {
   accountCommands_ = new AccountCommands(context_, platform_, *this, *tabs_);
   connect(tvCategories(), &CategoryTreeWidget::nodeMenuRequested, accountCommands_, &AccountCommands::popupNodeMenu);
   connect(menus_->mnuFileAddAccount, &QAction::triggered, accountCommands_, &AccountCommands::addAccount);
+  connect(menus_->mnuFileEditAccount, &QAction::triggered, accountCommands_, &AccountCommands::editSelectedAccount);
   connect(reading_->menus().mnuFeedItemLabels, &QAction::triggered, smart_, &SmartCommands::editLabels);
 
   rebuildWindowsMenu();

@@ -161,7 +161,8 @@ void CategoryTreeWidget::keyPressEvent(QKeyEvent* event) {
     contextMenuEvent(&menu);
     return;
   }
-  if (event->matches(QKeySequence::Delete) && item && !inAccount(item) && (isFeed(item) || isCategory(item))) {
+  // An account's feed is unsubscribed on its server; its categories are the server's.
+  if (event->matches(QKeySequence::Delete) && item && (isFeed(item) || isCategory(item))) {
     emit deleteRequested(item);
     return;
   }
@@ -258,7 +259,10 @@ void CategoryTreeWidget::addNode(QTreeWidgetItem* parent, const CategoryNode& no
   item->setToolTip(0, node.tag.isEmpty() ? ItemTitle::plain(node.text) : node.tag);
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (inAccount(item)) {
-    // The server decides its names and places.
+    // The server decides its names; a feed moves among the account's
+    // categories on the server.
+    if (CategoryTree::isFeedKey(node.key)) flags |= Qt::ItemIsDragEnabled;
+    if (parent != nullptr && isAccount(parent)) flags |= Qt::ItemIsDropEnabled;
     item->setFlags(flags);
     for (const CategoryNode& child : node.children) addNode(item, child);
     return;
@@ -408,7 +412,7 @@ void CategoryTreeWidget::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool CategoryTreeWidget::beginFeedDrag(QTreeWidgetItem* item) {
-  if (!isFeed(item) || !item->parent() || inAccount(item)) {
+  if (!isFeed(item) || !item->parent()) {
     dragged_.reset();
     return false;
   }
@@ -416,7 +420,13 @@ bool CategoryTreeWidget::beginFeedDrag(QTreeWidgetItem* item) {
   return true;
 }
 
-bool CategoryTreeWidget::acceptsDrop(const QTreeWidgetItem* target) const { return isCategory(target); }
+bool CategoryTreeWidget::acceptsDrop(const QTreeWidgetItem* target) const {
+  const QTreeWidgetItem* feed = dragged_ ? findKey(dragged_->id) : nullptr;
+  if (feed == nullptr || !inAccount(feed)) return isCategory(target);
+  // An account's feed stays in its account: only its server can move it.
+  const QTreeWidgetItem* account = feed->parent() ? feed->parent()->parent() : nullptr;
+  return target != nullptr && target->parent() != nullptr && target->parent() == account && !isFeed(target);
+}
 
 void CategoryTreeWidget::dropDraggedFeedOn(QTreeWidgetItem* target) {
   if (!dragged_ || !acceptsDrop(target)) return;
@@ -427,6 +437,11 @@ void CategoryTreeWidget::dropDraggedFeedOn(QTreeWidgetItem* target) {
                            quoted(moving.category) + QStringLiteral(" to ") + quoted(targetName) +
                            QStringLiteral(" category?");
   if (!context_.messages.askYesNo(question, QStringLiteral("Change Category?"))) return;
+  if (inAccount(target)) {
+    dragged_.reset();
+    emit accountFeedDropped(moving.id, keyOf(target));
+    return;
+  }
   mFeeds feeds(context_.paths, context_.messages);
   FeedRecord atTarget = moving;
   atTarget.category = targetName;

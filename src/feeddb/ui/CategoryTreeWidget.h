@@ -45,8 +45,8 @@ class CategoryTreeWidget : public QTreeWidget {
   static bool isFeed(const QTreeWidgetItem* item);
   static bool isCategory(const QTreeWidgetItem* item);
   // A sync account's top node, or a node under one: the account's server
-  // decides its categories and feeds, so nothing here renames, moves or
-  // deletes them.
+  // decides its categories and feeds, so nothing here renames them, and a
+  // move or a delete goes to the server (accountFeedDropped, deleteRequested).
   static bool isAccount(const QTreeWidgetItem* item);
   static bool inAccount(const QTreeWidgetItem* item);
   // The record of a feed node: name, category (parent's text), id, type, URL.
@@ -66,7 +66,8 @@ class CategoryTreeWidget : public QTreeWidget {
 
   // Drag and drop, also for tests: whether a drag may start from this node
   // (feeds only; it then becomes the dragged feed), whether the node under the
-  // pointer takes a drop (categories only), and the drop itself.
+  // pointer takes a drop (categories only; an account's feed only on its own
+  // account's), and the drop itself.
   bool beginFeedDrag(QTreeWidgetItem* item);
   bool acceptsDrop(const QTreeWidgetItem* target) const;
   void dropDraggedFeedOn(QTreeWidgetItem* target);
@@ -104,6 +105,9 @@ class CategoryTreeWidget : public QTreeWidget {
   // The menu key or right button on a node that is neither feed nor category.
   void nodeMenuRequested(QTreeWidgetItem* item, const QPoint& globalPos);
   void deleteRequested(QTreeWidgetItem* item);
+  // A feed of an account dropped on another of the same account's
+  // categories: its server moves it (the tree follows the next reload).
+  void accountFeedDropped(const QString& feedId, const QString& categoryKey);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -33,7 +33,8 @@ void TreeFailures::apply(const FeedErrorChanges& changes) {
 void TreeFailures::show() {
   for (QTreeWidgetItemIterator it(&tree_); *it; ++it) {
     QTreeWidgetItem* node = *it;
-    if (!CategoryTreeWidget::isFeed(node)) continue;
+    // An account's node carries its last sync's fault as a feed's its check's.
+    if (!CategoryTreeWidget::isFeed(node) && !CategoryTreeWidget::isAccount(node)) continue;
     const auto error = errors_.find(CategoryTreeWidget::keyOf(node));
     const QString message = error == errors_.end() ? QString() : error->message;
     const QDateTime time = error == errors_.end() ? QDateTime() : error->time;

@@ -13,9 +13,10 @@ namespace tidewell {
 struct AppContext;
 class CategoryTreeWidget;
 
-// Marks the feeds whose last check failed: their node's picture carries a
-// warning sign, and its tooltip and spoken name say why and when. The marks
-// come from FeedErrors.json at start and follow each check's result.
+// Marks the feeds whose last check failed, and the accounts whose last sync
+// did: their node's picture carries a warning sign, and its tooltip and
+// spoken name say why and when. The marks come from FeedErrors.json at start
+// and follow each check's and sync's result.
 class TreeFailures : public QObject {
   Q_OBJECT
 

@@ -4,6 +4,7 @@
 #include "core/ui/DialogButtons.h"
 #include "l10n/ui/WindowLocalizer.h"
 #include "sync/AccountSetup.h"
+#include "sync/AccountsFile.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -31,8 +32,13 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QLineEdit*
 
 }  // namespace
 
-frmAddAccount::frmAddAccount(AppContext& context, QWidget* parent)
-    : QDialog(parent), context_(context), setup_(new AccountSetup(context.paths, &context.keyring, this)) {
+frmAddAccount::frmAddAccount(AppContext& context, QWidget* parent) : frmAddAccount(context, QString(), parent) {}
+
+frmAddAccount::frmAddAccount(AppContext& context, const QString& accountId, QWidget* parent)
+    : QDialog(parent),
+      context_(context),
+      editing_(accountId),
+      setup_(new AccountSetup(context.paths, &context.keyring, this)) {
   setObjectName(QStringLiteral("frmAddAccount"));
   setModal(true);
   txtServer_ = field(this, "txtServer");
@@ -62,14 +68,30 @@ frmAddAccount::frmAddAccount(AppContext& context, QWidget* parent)
     finished(error.number, error.source, error.description, accountId);
   });
   WindowLocalizer(context_.languages).ChangeLanguage(this, context_.currentLanguage);
-  setWindowTitle(context_.languages.getMessages(clsLanguages::captionMessageKey(objectName())));
+  const clsLanguages& l = context_.languages;
+  setWindowTitle(l.getMessages(clsLanguages::captionMessageKey(objectName())));
+  if (editing_.isEmpty()) return;
+  // Editing: the account as it is kept; its password is never shown.
+  setWindowTitle(l.getMessages(QStringLiteral("MSG_ACCOUNT_EDITTITLE")));
+  btnOK_->setText(l.getMessages(QStringLiteral("MSG_ACCOUNT_EDITSAVE")));
+  txtPassword_->setPlaceholderText(l.getMessages(QStringLiteral("MSG_ACCOUNT_KEEPPASSWORD")));
+  const std::vector<Account> accounts = AccountsFile(context_.paths).load().valueOr({});
+  if (const Account* account = AccountsFile::byId(accounts, editing_)) {
+    txtServer_->setText(account->url);
+    txtUser_->setText(account->user);
+    txtName_->setText(account->name);
+  }
 }
 
 void frmAddAccount::btnOK_Click() {
   if (setup_->isRunning()) return;
   btnOK_->setEnabled(false);
   lblStatus_->setText(context_.languages.getMessages(QStringLiteral("MSG_ACCOUNT_SIGNINGIN")));
-  setup_->add(QStringLiteral("ttrss"), txtServer_->text(), txtUser_->text(), txtPassword_->text(), txtName_->text());
+  if (editing_.isEmpty()) {
+    setup_->add(QStringLiteral("ttrss"), txtServer_->text(), txtUser_->text(), txtPassword_->text(), txtName_->text());
+  } else {
+    setup_->edit(editing_, txtServer_->text(), txtUser_->text(), txtPassword_->text(), txtName_->text());
+  }
 }
 
 void frmAddAccount::finished(int number, const QString& source, const QString& description, const QString& accountId) {
@@ -81,10 +103,13 @@ void frmAddAccount::finished(int number, const QString& source, const QString& d
     return;
   }
   const clsLanguages& l = context_.languages;
-  QString text = description;
+  QString text = l.translate(description);
   if (number == AccountSetup::BadAddress) text = l.getMessages(QStringLiteral("MSG_ACCOUNT_BADADDRESS")).arg(source);
   if (number == AccountSetup::NameTaken) text = l.getMessages(QStringLiteral("MSG_ACCOUNT_NAMETAKEN")).arg(source);
-  context_.messages.showMessage(text, l.getMessages(QStringLiteral("MSG_ACCOUNT_ADDFAILED")), MessageIcon::Exclamation);
+  context_.messages.showMessage(text,
+                                l.getMessages(editing_.isEmpty() ? QStringLiteral("MSG_ACCOUNT_ADDFAILED")
+                                                                 : QStringLiteral("MSG_ACCOUNT_EDITFAILED")),
+                                MessageIcon::Exclamation);
   (number == AccountSetup::NameTaken ? txtName_ : txtServer_)->setFocus();
 }
 
