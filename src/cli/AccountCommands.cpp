@@ -292,6 +292,12 @@ int runEdit(AppContext& context, const QStringList& args) {
       failWith(QStringLiteral("account edit"),
                QStringLiteral("an account is named \"%1\" already").arg(outcome.source));
       return kExitFailed;
+    case AccountSetup::UserChanged:
+      failWith(QStringLiteral("account edit"),
+               QStringLiteral("the account holds the feeds of \"%1\"; to read as another user, remove the account "
+                              "and add it again")
+                   .arg(outcome.source));
+      return kExitFailed;
     default: return failed(context, outcome);
   }
   const std::vector<Account> accounts = AccountsFile(context.paths).load().valueOr({});

@@ -365,6 +365,9 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_ACCOUNT_ADDFAILED"), QStringLiteral("Account Not Added")},
       {QStringLiteral("MSG_ACCOUNT_NAMETAKEN"),
        QStringLiteral("An account is named \"%1\" already. Please give this one another name.")},
+      {QStringLiteral("MSG_ACCOUNT_USERCHANGED"),
+       QStringLiteral("This account holds the feeds and reading of \"%1\". To read as another user, remove the "
+                      "account and add it again.")},
       {QStringLiteral("MSG_ACCOUNT_BADADDRESS"),
        QStringLiteral("\"%1\" is not an http or https address, or the user name is missing.")},
       {QStringLiteral("MSG_ACCOUNT_SIGNINGIN"), QStringLiteral("Signing in to the server ...")},

@@ -98,6 +98,10 @@ void AccountSetup::edit(const QString& accountId, const QString& url, const QStr
     return;
   }
   Account account = *found;
+  if (user.trimmed() != found->user) {
+    emit finished({UserChanged, found->user, {}}, {});
+    return;
+  }
   if (!prepare(account, url, user, std::move(name))) return;
   // Left empty, the password is the one kept.
   const bool newPassword = !password.isEmpty();

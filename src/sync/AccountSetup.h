@@ -26,7 +26,7 @@ class AccountSetup : public QObject {
 
  public:
   // ErrorInfo::number of the refusals made before the server is asked.
-  enum Refusal { BadAddress = 1000, NameTaken = 1001 };
+  enum Refusal { BadAddress = 1000, NameTaken = 1001, UserChanged = 1002 };
 
   AccountSetup(AppPaths paths, PasswordVault* vault, QObject* parent = nullptr);
   ~AccountSetup() override;
@@ -34,15 +34,18 @@ class AccountSetup : public QObject {
   // name "" names the account after the server's host.
   void add(const QString& kind, const QString& url, const QString& user, const QString& password, QString name);
   // Gives the account another address, user or name; password "" keeps the
-  // stored one, name "" names it after the server's host.
+  // stored one, name "" names it after the server's host. Another user is
+  // refused (UserChanged): the feeds, the read marks, the changes waiting to
+  // be sent and the point the next sync starts from are that user's.
   void edit(const QString& accountId, const QString& url, const QString& user, const QString& password, QString name);
   bool isRunning() const { return backend_ != nullptr; }
 
   static Status remove(const AppPaths& paths, PasswordVault* vault, const QString& accountId);
 
  signals:
-  // error.number 0: added (accountId names it); else BadAddress, NameTaken
-  // (error.source the address or the name) or the server's fault.
+  // error.number 0: added (accountId names it); else BadAddress, NameTaken,
+  // UserChanged (error.source the address, the name or the account's user)
+  // or the server's fault.
   void finished(const tidewell::ErrorInfo& error, const QString& accountId);
 
  private:

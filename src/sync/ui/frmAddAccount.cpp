@@ -106,11 +106,17 @@ void frmAddAccount::finished(int number, const QString& source, const QString& d
   QString text = l.translate(description);
   if (number == AccountSetup::BadAddress) text = l.getMessages(QStringLiteral("MSG_ACCOUNT_BADADDRESS")).arg(source);
   if (number == AccountSetup::NameTaken) text = l.getMessages(QStringLiteral("MSG_ACCOUNT_NAMETAKEN")).arg(source);
+  if (number == AccountSetup::UserChanged) {
+    text = l.getMessages(QStringLiteral("MSG_ACCOUNT_USERCHANGED")).arg(source);
+  }
   context_.messages.showMessage(text,
                                 l.getMessages(editing_.isEmpty() ? QStringLiteral("MSG_ACCOUNT_ADDFAILED")
                                                                  : QStringLiteral("MSG_ACCOUNT_EDITFAILED")),
                                 MessageIcon::Exclamation);
-  (number == AccountSetup::NameTaken ? txtName_ : txtServer_)->setFocus();
+  QLineEdit* wrong = txtServer_;
+  if (number == AccountSetup::NameTaken) wrong = txtName_;
+  if (number == AccountSetup::UserChanged) wrong = txtUser_;
+  wrong->setFocus();
 }
 
 }  // namespace tidewell

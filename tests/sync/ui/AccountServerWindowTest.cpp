@@ -378,6 +378,14 @@ class AccountServerWindowTest : public QObject {
     QVERIFY(refused.exitCode != 0);
     QVERIFY(refused.err.contains("refused"));
     QCOMPARE(h.listedAccount().value(QLatin1String("name")).toString(), QStringLiteral("Again"));
+    // The feeds, marks and waiting changes are this user's: another user is
+    // a new account, not an edit of this one.
+    const test::CliRun otherUser =
+        test::runCli({QStringLiteral("--home"), h.home.path(), QStringLiteral("account"), QStringLiteral("edit"),
+                      QStringLiteral("Again"), QStringLiteral("--user"), QStringLiteral("someone-else")});
+    QVERIFY(otherUser.exitCode != 0);
+    QVERIFY2(otherUser.err.contains("remove the account and add it again"), otherUser.err.constData());
+    QCOMPARE(h.listedAccount().value(QLatin1String("user")).toString(), h.user);
   }
 
   // New Feed... on the account subscribes on its server, in the category
