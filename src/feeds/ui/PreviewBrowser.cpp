@@ -1,14 +1,13 @@
 #include "feeds/ui/PreviewBrowser.h"
 
 #include "feeds/LinkPolicy.h"
+#include "feeds/PictureDecoder.h"
 #include "feeds/ui/PreviewAccessible.h"
 #include "feeds/ui/PreviewPage.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextBlock>
@@ -80,6 +79,7 @@ void PreviewBrowser::show(const QString& html, const QUrl& base) {
   ++generation_;
   requested_.clear();
   pixelsUsed_ = 0;
+  sourcePixelsUsed_ = 0;
   source_ = html;
   document()->clear();
   document()->setBaseUrl(base);
@@ -154,24 +154,22 @@ QVariant PreviewBrowser::inlinePicture(const QUrl& name) {
 }
 
 QImage PreviewBrowser::decodePicture(const QByteArray& bytes) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  const QSize size = reader.size();
-  if (!size.isValid() || size.isEmpty()) return {};
+  const QSize size = PictureDecoder::sourceSize(bytes);
+  if (!size.isValid()) return {};
   if (qint64(size.width()) * size.height() > kMaxSourcePixels) return {};
   QSize shown = size;
   const int room = qMax(64, qMin(viewport()->width(), kReadingWidth) - 90);
   if (size.width() > room) {
     shown = QSize(room, qMax(1, static_cast<int>(qint64(size.height()) * room / size.width())));
-    reader.setScaledSize(shown);
   }
   // Decided before decoding: a picture that does not fit the page's budget
-  // costs nothing.
+  // costs nothing. The budget counts the pixels shown, which are all that
+  // is ever decoded.
   const qint64 pixels = qint64(shown.width()) * shown.height();
-  if (pixelsUsed_ + pixels > kPagePixelBudget) return {};
-  QImage image = reader.read();
+  const qint64 sourcePixels = qint64(size.width()) * size.height();
+  if (pixelsUsed_ + pixels > kPagePixelBudget || sourcePixelsUsed_ + sourcePixels > kPageSourcePixelBudget) return {};
+  sourcePixelsUsed_ += sourcePixels;
+  QImage image = PictureDecoder::decode(bytes, shown);
   if (image.isNull()) return {};
   // A picture drawn for a light page (dark lines on nothing) would vanish on
   // a dark one: there it gets the light page it was made for behind it.

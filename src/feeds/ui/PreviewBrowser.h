@@ -22,8 +22,9 @@ namespace tidewell {
 // arrived. Every resource the page asks for is answered here: nothing is
 // read from this machine's files, style sheets are never fetched, and only
 // pictures from http(s) or inline in the page are shown. Pictures are
-// decoded at the width they are shown at, within a pixel budget per page;
-// one past a size cap, beyond the budget or the count per page shows its
+// decoded at the width they are shown at (PictureDecoder), never whole,
+// within budgets per page of the pixels shown and of the source pixels read;
+// one past a size cap, beyond a budget or the count per page shows its
 // alternative text instead.
 class PreviewBrowser : public QTextBrowser {
   Q_OBJECT
@@ -39,6 +40,11 @@ class PreviewBrowser : public QTextBrowser {
   // pixels all pictures of a page may keep once scaled.
   static constexpr qint64 kMaxSourcePixels = qint64(16) * 1000 * 1000;
   static constexpr qint64 kPagePixelBudget = qint64(12) * 1000 * 1000;
+  // Source pixels a page's pictures may have in all: a picture is read at
+  // the size it is shown at, but a PNG still has to be unpacked whole, row
+  // by row. Four pictures at kMaxSourcePixels, many times what a page of
+  // photographs has.
+  static constexpr qint64 kPageSourcePixelBudget = qint64(64) * 1000 * 1000;
   // The text column's widest measure; wider windows centre it.
   static constexpr int kReadingWidth = 780;
 
@@ -105,6 +111,7 @@ class PreviewBrowser : public QTextBrowser {
   QHash<FeedDownloader*, QUrl> pending_;
   QSet<QUrl> requested_;
   qint64 pixelsUsed_ = 0;
+  qint64 sourcePixelsUsed_ = 0;
   bool remotePictures_ = true;
   quint64 generation_ = 0;
 };

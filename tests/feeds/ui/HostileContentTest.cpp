@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace tidewell;
 using tidewell::test::ScriptedMessages;
@@ -279,6 +281,45 @@ class HostileContentTest : public QObject {
       }
     }
     QVERIFY(wideScaled);
+  }
+
+  // Pictures just under the pixel cap are decoded at the size they are
+  // shown at, never whole: with Qt refusing any picture of more than 16 MB
+  // while the page shows, each 16000 x 1000 one (64 MB whole) still shows,
+  // and the page's budget counts what is shown. Past the source pixels a
+  // page may read (four such pictures), the others are their text.
+  void widePicturesAreDecodedAtTheirShownSize() {
+    const QString wide = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png(16000, 1000).toBase64());
+    QString pictures;
+    for (int i = 0; i < 6; ++i) {
+      pictures += QStringLiteral("<img alt=\"wide %1\" src=\"%2#%1\">").arg(i).arg(wide);
+    }
+    Viewer v({{QStringLiteral("Wide"), QStringLiteral("http://example.invalid/w"),
+               QStringLiteral("<p>wide</p>") + pictures}});
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(16);
+    v.open(QStringLiteral("Wide"));
+    QImageReader::setAllocationLimit(before);
+    QCoreApplication::processEvents();  // alternative texts are put in from the event loop
+    const int fit = static_cast<int>(PreviewBrowser::kPageSourcePixelBudget / (16000 * 1000));
+    for (int i = 0; i < 6; ++i) {
+      QCOMPARE(v.preview()->bodyInnerText().contains(QStringLiteral("[wide %1]").arg(i)), i >= fit);
+    }
+    qint64 shown = 0;
+    int decoded = 0;
+    QTextDocument* document = v.preview()->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (!it.fragment().charFormat().isImageFormat()) continue;
+        const QImage image = v.resource(QUrl(it.fragment().charFormat().toImageFormat().name())).value<QImage>();
+        QVERIFY(image.width() <= PreviewBrowser::kReadingWidth);
+        QVERIFY(image.height() <= 1 + 1000 * image.width() / 16000);
+        shown += qint64(image.width()) * image.height();
+        ++decoded;
+      }
+    }
+    QCOMPARE(decoded, fit);
+    QCOMPARE(v.preview()->picturePixels(), shown);
   }
 
   // Pictures past the page's count, remote ones with "Load remote pictures"
