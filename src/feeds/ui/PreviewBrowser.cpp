@@ -120,6 +120,24 @@ QVariant PreviewBrowser::loadResource(int type, const QUrl& name) {
     return refused;
   }
   requested_.insert(url);
+  waiting_.push_back({url, name});
+  startWaitingImages();
+  return refused;
+}
+
+void PreviewBrowser::startWaitingImages() {
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    if (runningPerHost_.value(it->url.host().toLower()) >= kPicturesPerHost) {
+      ++it;
+      continue;
+    }
+    const WaitingImage next = *it;
+    it = waiting_.erase(it);
+    startImage(next.url, next.name);
+  }
+}
+
+void PreviewBrowser::startImage(const QUrl& url, const QUrl& name) {
   // The sender of a picture learns no more than that the program asked: no
   // cookies, no page it was asked from, the program's own name.
   DownloadOptions options;
@@ -127,16 +145,21 @@ QVariant PreviewBrowser::loadResource(int type, const QUrl& name) {
   options.timeoutMs = kImageTimeoutMs;
   options.maxBodyBytes = kMaxImageBytes;
   options.cookies = false;
+  const QString host = url.host().toLower();
+  runningPerHost_[host] += 1;
   auto* download = new FeedDownloader(network_.data(), this);
   pending_.insert(download, name);
   const quint64 generation = generation_;
-  connect(download, &FeedDownloader::finished, this, [this, download, name, generation](const DownloadResult& result) {
-    pending_.remove(download);
-    download->deleteLater();
-    if (generation == generation_) imageArrived(result, name);
-  });
+  connect(download, &FeedDownloader::finished, this,
+          [this, download, name, host, generation](const DownloadResult& result) {
+            pending_.remove(download);
+            download->deleteLater();
+            if (generation != generation_) return;
+            if (--runningPerHost_[host] <= 0) runningPerHost_.remove(host);
+            imageArrived(result, name);
+            startWaitingImages();
+          });
   download->start(options);
-  return refused;
 }
 
 QVariant PreviewBrowser::inlinePicture(const QUrl& name) {
@@ -242,6 +265,8 @@ void PreviewBrowser::replaceWithAltText(const QUrl& name) {
 }
 
 void PreviewBrowser::cancelImages() {
+  waiting_.clear();
+  runningPerHost_.clear();
   const auto downloads = pending_.keys();
   pending_.clear();
   for (FeedDownloader* download : downloads) {

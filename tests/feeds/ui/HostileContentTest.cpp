@@ -48,7 +48,9 @@ struct Item {
 };
 
 QByteArray rss(const QList<Item>& items) {
-  QString body = QStringLiteral("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Hostile</title>");
+  QString body = QStringLiteral(
+      "<?xml version=\"1.0\"?><rss "
+      "version=\"2.0\"><channel><title>Hostile</title>");
   int day = 10;
   for (const Item& item : items) {
     body += QStringLiteral("<item><title>") + item.title.toHtmlEscaped() + QStringLiteral("</title><link>") +
@@ -300,7 +302,8 @@ class HostileContentTest : public QObject {
     QImageReader::setAllocationLimit(16);
     v.open(QStringLiteral("Wide"));
     QImageReader::setAllocationLimit(before);
-    QCoreApplication::processEvents();  // alternative texts are put in from the event loop
+    QCoreApplication::processEvents();  // alternative texts are put in from the
+                                        // event loop
     const int fit = static_cast<int>(PreviewBrowser::kPageSourcePixelBudget / (16000 * 1000));
     for (int i = 0; i < 6; ++i) {
       QCOMPARE(v.preview()->bodyInnerText().contains(QStringLiteral("[wide %1]").arg(i)), i >= fit);
@@ -320,6 +323,42 @@ class HostileContentTest : public QObject {
     }
     QCOMPARE(decoded, fit);
     QCOMPARE(v.preview()->picturePixels(), shown);
+  }
+
+  // Pictures that never finish keep only the preview's own share of the
+  // connections to their host: a server that serves six connections of a
+  // client at once, as many do, still answers a check of a feed there.
+  void stalledPicturesLeaveChecksTheirConnections() {
+    TestHttpServer pictures;
+    pictures.setMostConnections(6);
+    pictures.route(QStringLiteral("/stalled.png"), {.body = png(2, 2), .contentType = "image/png", .held = true});
+    pictures.route(
+        QStringLiteral("/other.xml"),
+        {.body = rss({{QStringLiteral("Other"), QStringLiteral("http://example.invalid/o"), QStringLiteral("o")}})});
+    QString stalled;
+    for (int i = 0; i < 6; ++i) {
+      stalled += QStringLiteral("<img alt=\"stalled\" src=\"") +
+                 pictures.url(QStringLiteral("/stalled.png?%1").arg(i)).toString() + QStringLiteral("\">");
+    }
+    Viewer v({{QStringLiteral("Stalled"), QStringLiteral("http://example.invalid/s"),
+               QStringLiteral("<p>s</p>") + stalled}});
+    QSignalSpy held(&pictures, &TestHttpServer::requestHeld);
+    v.open(QStringLiteral("Stalled"));
+    QTRY_VERIFY(held.count() >= std::min(6, PreviewBrowser::kPicturesPerHost));
+    QCOMPARE(v.preview()->pendingImages(), 6);
+
+    std::optional<FeedCheckResult> result;
+    FeedCheckRequest request;
+    request.url = pictures.url(QStringLiteral("/other.xml")).toString();
+    request.storePath = v.home.file(QStringLiteral("Data/other.fdb"));
+    request.testConnectivity = false;
+    QObject receiver;
+    v.context.checks.submit(request, CheckQueue::Priority::Background, &receiver,
+                            [&result](const FeedCheckResult& done) { result = done; });
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
+    QVERIFY2(result->stored(), qPrintable(result->download.errorMessage));
+    QCOMPARE(pictures.hits(QStringLiteral("/other.xml")), 1);
+    QVERIFY(pictures.heldCount(QStringLiteral("/stalled.png")) <= PreviewBrowser::kPicturesPerHost);
   }
 
   // Pictures past the page's count, remote ones with "Load remote pictures"
@@ -396,7 +435,8 @@ class HostileContentTest : public QObject {
     Viewer v({{QStringLiteral("Quiet"), QStringLiteral("http://example.invalid/q"),
                QStringLiteral("<p>quiet</p><img alt=\"harbour\" src=\"") +
                    pictures.url(QStringLiteral("/pic.png")).toString() + QStringLiteral("\">")}});
-    QCOMPARE(v.context.settings.remotePictures, qint16(1));  // on unless the user turns it off
+    QCOMPARE(v.context.settings.remotePictures,
+             qint16(1));  // on unless the user turns it off
     v.context.settings.remotePictures = 0;
     QVERIFY(v.context.settings.SaveAppSettings(false).ok());
     v.context.settings.remotePictures = 1;
