@@ -199,6 +199,8 @@ QSize PictureDecoder::sourceSize(const QByteArray& bytes) {
   return size.isValid() && !size.isEmpty() ? size : QSize();
 }
 
+bool PictureDecoder::unpacksEveryPixel(const QByteArray& bytes) { return !bytes.startsWith("\xFF\xD8\xFF"); }
+
 QImage PictureDecoder::decode(const QByteArray& bytes, QSize shown) {
   if (!shown.isValid() || shown.isEmpty()) return {};
   if (bytes.startsWith(kPngSignature) && bytes.size() > kPngInterlaceByte && bytes.at(kPngInterlaceByte) == 0) {

@@ -20,6 +20,10 @@ class PictureDecoder {
   // The picture's own size, read from its header; invalid when it is no
   // picture that can be read.
   static QSize sourceSize(const QByteArray& bytes);
+  // Whether decoding touches every pixel of the source, whatever the size
+  // shown: every format but JPEG, whose work follows its (capped) bytes. A
+  // page bounds the source pixels of these.
+  static bool unpacksEveryPixel(const QByteArray& bytes);
   // The picture scaled to shown (which keeps its proportions and is never
   // larger than the source); a null image when it cannot be decoded within
   // the bounds above.

@@ -108,6 +108,9 @@ TEST(PictureDecoder, OtherFormatsAndDamagedPictures) {
   const QByteArray jpeg = encoded(filled(QSize(8000, 2000), QImage::Format_RGB32, Qt::gray), "JPEG");
   ASSERT_FALSE(jpeg.isEmpty());
   EXPECT_EQ(PictureDecoder::decode(jpeg, QSize(690, 172)).size(), QSize(690, 172));
+  // What a page counts against its source budget.
+  EXPECT_FALSE(PictureDecoder::unpacksEveryPixel(jpeg));
+  EXPECT_TRUE(PictureDecoder::unpacksEveryPixel(smallPng));
 
   const QByteArray wide = encoded(filled(QSize(16000, 1000), QImage::Format_RGB32, Qt::red), "PNG");
   for (const QByteArray& damaged :

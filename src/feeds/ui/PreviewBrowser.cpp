@@ -189,7 +189,7 @@ QImage PreviewBrowser::decodePicture(const QByteArray& bytes) {
   // costs nothing. The budget counts the pixels shown, which are all that
   // is ever decoded.
   const qint64 pixels = qint64(shown.width()) * shown.height();
-  const qint64 sourcePixels = qint64(size.width()) * size.height();
+  const qint64 sourcePixels = PictureDecoder::unpacksEveryPixel(bytes) ? qint64(size.width()) * size.height() : 0;
   if (pixelsUsed_ + pixels > kPagePixelBudget || sourcePixelsUsed_ + sourcePixels > kPageSourcePixelBudget) return {};
   sourcePixelsUsed_ += sourcePixels;
   QImage image = PictureDecoder::decode(bytes, shown);

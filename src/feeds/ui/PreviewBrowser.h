@@ -48,8 +48,8 @@ class PreviewBrowser : public QTextBrowser {
   static constexpr qint64 kPagePixelBudget = qint64(12) * 1000 * 1000;
   // Source pixels a page's pictures may have in all: a picture is read at
   // the size it is shown at, but a PNG still has to be unpacked whole, row
-  // by row. Four pictures at kMaxSourcePixels, many times what a page of
-  // photographs has.
+  // by row (a JPEG, scaled by its decoder, does not count). Four pictures
+  // at kMaxSourcePixels.
   static constexpr qint64 kPageSourcePixelBudget = qint64(64) * 1000 * 1000;
   // The text column's widest measure; wider windows centre it.
   static constexpr int kReadingWidth = 780;
