@@ -12,6 +12,7 @@
 #include "feeds/FeedValidation.h"
 #include "feeds/HtmlSanitizer.h"
 #include "feeds/ItemStore.h"
+#include "feeds/ItemTitle.h"
 #include "l10n/clsLanguages.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -171,21 +173,80 @@ void IniReader(const uint8_t* data, size_t size) {
 }
 
 void LocalizationReader(const uint8_t* data, size_t size) {
-  writeScratch(QStringLiteral("Localization.txt"), bytesOf(data, size));
+  const QByteArray bytes = bytesOf(data, size);
+  writeScratch(QStringLiteral("Localization.txt"), bytes);
   clsLanguages languages(AppIdentity{}, AppPaths(scratchFolder(), scratchFolder()));
   const QStringList names = languages.ListLanguages();
   languages.loadLanguage(clsLanguages::kDefaultLanguage);
   if (!names.isEmpty()) languages.loadLanguage(names.back());
   (void)languages.getCaption(clsLanguages::controlKey(QStringLiteral("frmMain"), QStringLiteral("lstItems")));
   (void)languages.getMessages(QStringLiteral("CAPTION_FRMMAIN"));
+
+  // The same bytes as a downloaded update: one that is taken must be a file
+  // the reader finds its languages in.
+  const QString text = QString::fromUtf8(bytes);
+  if (languages.isValidUpdate(text)) {
+    writeScratch(QStringLiteral("Localization.txt"), text.toUtf8());
+    check(!languages.ListLanguages().isEmpty(), "an accepted update has no language");
+  }
+
+  // Past the size bound nothing is read or taken, whatever the file holds.
+  // (Every sixteenth input: the padded file is megabytes.)
+  if (size % 16 != 0) return;
+  QByteArray padded = bytes;
+  padded.append(QByteArray(clsLanguages::kMaxFileBytes + 1, ' '));
+  writeScratch(QStringLiteral("Localization.txt"), padded);
+  check(languages.ListLanguages().isEmpty(), "a file past the size bound was read");
+  languages.loadLanguage(clsLanguages::kDefaultLanguage);
+  check(languages.translationLines().isEmpty(), "lines were taken from a file past the size bound");
+  check(!languages.isValidUpdate(QString::fromUtf8(padded)), "an update past the size bound was taken");
 }
 
 void OpmlImport(const uint8_t* data, size_t size) {
   const Result<OpmlOutline> outline = OpmlDocument::Parse(bytesOf(data, size));
   if (!outline.ok()) return;
-  // What was imported must survive being exported and imported again.
+  // What was imported must survive being exported and imported again, every
+  // feed in its category, in order.
   const Result<OpmlOutline> again = OpmlDocument::Parse(OpmlDocument::Write(outline.value()));
   check(again.ok(), "an exported list does not import");
+  // (A user name and password never leave in a list.)
+  std::vector<OpmlCategory> expected = outline.value().categories;
+  for (OpmlCategory& category : expected) {
+    for (OpmlFeed& feed : category.feeds) {
+      QUrl address(feed.url);
+      if (address.userInfo().isEmpty()) continue;
+      address.setUserInfo(QString());
+      feed.url = address.toString();
+    }
+  }
+  for (const OpmlCategory& category : outline.value().categories) {
+    check(!category.name.isEmpty(), "a category without a name");
+    for (const OpmlFeed& feed : category.feeds) check(!feed.url.isEmpty(), "a feed without an address");
+  }
+  check(again.value().categories == expected, "an exported list imports differently");
+}
+
+void TitleText(const uint8_t* data, size_t size) {
+  // A title arrives as decoded text; UTF-16 read straight from the bytes
+  // also reaches lone surrogates and every control.
+  const QString utf8 = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const QString utf16(reinterpret_cast<const QChar*>(data), static_cast<qsizetype>(size / 2));
+  for (const QString& title : {utf8, utf16}) {
+    const QString plain = ItemTitle::plain(title);
+    for (const QString& shown : {ItemTitle::text(title), plain}) {
+      check(shown.size() <= ItemTitle::kMostShown, "a title is past its shown length");
+      check(shown == shown.trimmed(), "a title keeps blanks at an end");
+      check(!shown.contains(QLatin1String("  ")), "a title keeps a run of blanks");
+      for (const QChar ch : shown) {
+        const char16_t c = ch.unicode();
+        check(c >= 0x20 && (c < 0x7f || c > 0x9f), "a control character survived");
+        check(
+            !(c >= 0x202a && c <= 0x202e) && !(c >= 0x2066 && c <= 0x2069) && c != 0x200e && c != 0x200f && c != 0x061c,
+            "a direction control survived");
+      }
+    }
+    check(ItemTitle::plain(plain) == plain, "a cleaned name changes when cleaned again");
+  }
 }
 
 void HtmlSanitizing(const uint8_t* data, size_t size) {
@@ -244,6 +305,7 @@ const std::vector<Target>& Targets() {
       {"localization_reader", LocalizationReader},
       {"opml_import", OpmlImport},
       {"html_sanitizer", HtmlSanitizing},
+      {"item_title", TitleText},
   };
   return targets;
 }

@@ -3,10 +3,10 @@
 // peak memory. One case per run, so each peak is its own:
 //   QT_QPA_PLATFORM=offscreen build/rel/bin/bench_hostile CASE
 // CASE: local-picture, tables-22, divs-10000, bold-100000, amplifier,
-// pictures-40, description-50mb, export-script, future-date, and
-// pictures-N-on, pictures-N-off, pictures-N-data: N pictures with their
-// alternative text, from a server that refuses the connection (remote
-// pictures on or off) or inline and undecodable.
+// pictures-40, pictures-wide-120, description-50mb, export-script,
+// future-date, and pictures-N-on, pictures-N-off, pictures-N-data: N
+// pictures with their alternative text, from a server that refuses the
+// connection (remote pictures on or off) or inline and undecodable.
 
 #include "core/AppIdentity.h"
 #include "feeds/ItemExport.h"
@@ -76,6 +76,23 @@ FeedItem itemFor(const QString& name) {
         item.description += QStringLiteral("<img alt=\"p\" src=\"") + uri + QStringLiteral("#") + QString::number(j) +
                             QStringLiteral("\">");
       }
+    }
+  } else if (name == QLatin1String("pictures-wide-120")) {
+    // 120 inline two-colour PNGs of 16000 x 1000, just within the pixel cap
+    // (a few KB each, about 500 KB of feed).
+    QImage stripes(16000, 1000, QImage::Format_Mono);
+    stripes.fill(0);
+    for (int y = 0; y < stripes.height(); y += 7) {
+      for (int x = 0; x < stripes.width(); x += 3) stripes.setPixel(x, y, 1);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    stripes.save(&buffer, "PNG");
+    const QString uri = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+    for (int i = 0; i < 120; ++i) {
+      item.description += QStringLiteral("<img alt=\"p\" src=\"") + uri + QStringLiteral("#") + QString::number(i) +
+                          QStringLiteral("\">");
     }
   } else if (name.startsWith(QLatin1String("pictures-")) && name.count(QLatin1Char('-')) == 2) {
     const int count = name.section(QLatin1Char('-'), 1, 1).toInt();

@@ -6,6 +6,7 @@
 #include "core/NetworkProxy.h"
 #include "core/ui/DesktopPlatform.h"
 #include "core/ui/QtUserMessages.h"
+#include "feeds/FeedPasswordMove.h"
 
 #include "TidewellConfig.h"
 
@@ -44,6 +45,9 @@ int main(int argc, char* argv[]) {
   // scheduler on the same files.
   tidewell::SingleInstance instance(tidewell::SingleInstance::serverNameFor(context.paths.appFolder()));
   if (instance.start(app.arguments().mid(1)) == tidewell::SingleInstance::Role::HandedOver) return 0;
+  // Passwords an older feeds.fdb still holds in its addresses go to the
+  // keyring before anything reads the file.
+  (void)tidewell::FeedPasswordMove::run(context.paths.feedsDb(), context.feedCredentials);
   bool showRequested = false;
 
   tidewell::DesktopPlatform platform;

@@ -3,6 +3,7 @@
 #include "cli/CliHome.h"
 #include "core/NetworkProxy.h"
 #include "core/StderrMessages.h"
+#include "feeds/FeedPasswordMove.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,6 +69,9 @@ int main(int argc, char* argv[]) {
     AppContext context(std::move(*paths), UserStore(qEnvironmentVariable("TIDEWELL_SETTINGS_DIR")), messages);
     context.settings.LoadProxySettings();
     NetworkProxy::apply(context.settings.proxy);
+    // Passwords an older feeds.fdb still holds in its addresses go to the
+    // keyring before the command reads the file.
+    (void)FeedPasswordMove::run(context.paths.feedsDb(), context.feedCredentials);
     return cli::runCommand(command, context, args);
   }
   cli::printErr(QStringLiteral("tidewell-cli: unknown command ") + name +

@@ -13,9 +13,9 @@ bool isHidden(char16_t c) {
   return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x200e || c == 0x200f || c == 0x061c;
 }
 
-bool isBlank(char16_t c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0xa0 || c == 0x2028 || c == 0x2029;
-}
+// Every space of Unicode: an em space or an ideographic one (&emsp;, U+3000)
+// at an end, or a run of them, is as blank as the ASCII one.
+bool isBlank(char16_t c) { return QChar::isSpace(c); }
 
 // Blank runs become one blank, hidden characters go, the ends are trimmed
 // and the result is cut at kMostShown characters.

@@ -190,5 +190,36 @@ TEST(HostileCli, FeedPasswordsStayOutOfTheFeedList) {
   EXPECT_TRUE(other.read(QStringLiteral("feeds.fdb")).contains("Private"));
 }
 
+// A feeds.fdb written before the passwords were kept apart: the first
+// command takes the password out of the file, and checks still sign in.
+TEST(HostileCli, AnOldFeedListLosesItsPasswordsToTheKeyring) {
+  TempHome home;
+  TestHttpServer server;
+  const QByteArray expected = "Basic " + QByteArray("reader:s3cret").toBase64();
+  server.route(QStringLiteral("/private.xml"), {.handler = [&](const TestHttpServer::Request& request) {
+                 return request.header("authorization") == expected
+                            ? TestHttpServer::Response{.body = titledRss("Private")}
+                            : TestHttpServer::Response{.status = 401,
+                                                       .body = "sign in",
+                                                       .headers = {{"WWW-Authenticate", "Basic realm=\"feeds\""}}};
+               }});
+  QUrl address = server.url(QStringLiteral("/private.xml"));
+  address.setUserInfo(QStringLiteral("reader:s3cret"));
+  const QString id = QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
+  home.write(QStringLiteral("feeds.fdb"),
+             "<categories><category name=\"News\"><feed name=\"Private\" type=\"0\" id=\"" + id.toUtf8() + "\">" +
+                 address.toEncoded() + "</feed></category></categories>");
+  const QStringList base = {QStringLiteral("--home"), home.path()};
+  CliRun run = runCli(base + QStringList{QStringLiteral("list")});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_FALSE(home.read(QStringLiteral("feeds.fdb")).contains("s3cret")) << home.read("feeds.fdb").toStdString();
+  EXPECT_TRUE(home.read(QStringLiteral("feeds.fdb")).contains(server.url(QStringLiteral("/private.xml")).toEncoded()));
+
+  run = runCli(base + QStringList{QStringLiteral("check"), id});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  ASSERT_FALSE(server.requests().empty());
+  EXPECT_EQ(server.requests().back().header("authorization"), expected);
+}
+
 }  // namespace
 }  // namespace tidewell

@@ -24,6 +24,8 @@ TEST(ItemTitle, ShowsTheTitleAsText) {
       {"script and style say nothing", QStringLiteral("<script>alert(1)</script>Tide<style>p{}</style>s"),
        QStringLiteral("Tides")},
       {"blank runs as one blank", QStringLiteral("  Line one\n\tline\r\ntwo  "), QStringLiteral("Line one line two")},
+      {"every Unicode space is a blank", QStringLiteral("&emsp;Harbour\u3000\u2003news\u2009"),
+       QStringLiteral("Harbour news")},
       {"direction controls cannot disguise a name", QStringLiteral("Invoice \u202Efdp.exe"),
        QStringLiteral("Invoice fdp.exe")},
       {"isolates and marks go too", QStringLiteral("a\u2066b\u2069c\u200Fd\u061Ce"), QStringLiteral("abcde")},

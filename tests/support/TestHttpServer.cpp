@@ -81,7 +81,9 @@ QUrl TestHttpServer::refusingUrl(const QString& path) {
 }
 
 void TestHttpServer::onNewConnection() {
-  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+  while (mostConnections_ <= 0 || openConnections_ < mostConnections_) {
+    QTcpSocket* socket = server_.nextPendingConnection();
+    if (socket == nullptr) break;
     socket->setParent(this);
     if (!greeting_.isEmpty()) {
       socket->write(greeting_);
@@ -89,10 +91,14 @@ void TestHttpServer::onNewConnection() {
       connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
       continue;
     }
+    ++openConnections_;
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
       pending_.remove(socket);
       socket->deleteLater();
+      --openConnections_;
+      // A connection waiting for its turn is served now.
+      if (server_.hasPendingConnections()) QTimer::singleShot(0, this, &TestHttpServer::onNewConnection);
     });
   }
 }

@@ -93,6 +93,11 @@ class TestHttpServer : public QObject {
   // closed, before any request is read (a TLS client meets a plain server).
   void setGreeting(const QByteArray& bytes) { greeting_ = bytes; }
 
+  // Serves at most this many connections at once, as a server that limits
+  // each client does: a further one is taken by the system but waits,
+  // unanswered, until one of them closes. 0: no limit.
+  void setMostConnections(int count) { mostConnections_ = count; }
+
   const std::vector<Request>& requests() const { return requests_; }
   int hits(const QString& path) const;
   // Sends the answers held for path (from the event loop); later requests for
@@ -118,6 +123,8 @@ class TestHttpServer : public QObject {
   QHash<QTcpSocket*, QByteArray> pending_;
   std::vector<Request> requests_;
   QByteArray greeting_;
+  int mostConnections_ = 0;
+  int openConnections_ = 0;
   struct Held {
     QString path;
     QPointer<QTcpSocket> socket;

@@ -1,14 +1,13 @@
 #include "feeds/ui/PreviewBrowser.h"
 
 #include "feeds/LinkPolicy.h"
+#include "feeds/PictureDecoder.h"
 #include "feeds/ui/PreviewAccessible.h"
 #include "feeds/ui/PreviewPage.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextBlock>
@@ -80,6 +79,7 @@ void PreviewBrowser::show(const QString& html, const QUrl& base) {
   ++generation_;
   requested_.clear();
   pixelsUsed_ = 0;
+  sourcePixelsUsed_ = 0;
   source_ = html;
   document()->clear();
   document()->setBaseUrl(base);
@@ -120,6 +120,24 @@ QVariant PreviewBrowser::loadResource(int type, const QUrl& name) {
     return refused;
   }
   requested_.insert(url);
+  waiting_.push_back({url, name});
+  startWaitingImages();
+  return refused;
+}
+
+void PreviewBrowser::startWaitingImages() {
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    if (runningPerHost_.value(it->url.host().toLower()) >= kPicturesPerHost) {
+      ++it;
+      continue;
+    }
+    const WaitingImage next = *it;
+    it = waiting_.erase(it);
+    startImage(next.url, next.name);
+  }
+}
+
+void PreviewBrowser::startImage(const QUrl& url, const QUrl& name) {
   // The sender of a picture learns no more than that the program asked: no
   // cookies, no page it was asked from, the program's own name.
   DownloadOptions options;
@@ -127,16 +145,21 @@ QVariant PreviewBrowser::loadResource(int type, const QUrl& name) {
   options.timeoutMs = kImageTimeoutMs;
   options.maxBodyBytes = kMaxImageBytes;
   options.cookies = false;
+  const QString host = url.host().toLower();
+  runningPerHost_[host] += 1;
   auto* download = new FeedDownloader(network_.data(), this);
   pending_.insert(download, name);
   const quint64 generation = generation_;
-  connect(download, &FeedDownloader::finished, this, [this, download, name, generation](const DownloadResult& result) {
-    pending_.remove(download);
-    download->deleteLater();
-    if (generation == generation_) imageArrived(result, name);
-  });
+  connect(download, &FeedDownloader::finished, this,
+          [this, download, name, host, generation](const DownloadResult& result) {
+            pending_.remove(download);
+            download->deleteLater();
+            if (generation != generation_) return;
+            if (--runningPerHost_[host] <= 0) runningPerHost_.remove(host);
+            imageArrived(result, name);
+            startWaitingImages();
+          });
   download->start(options);
-  return refused;
 }
 
 QVariant PreviewBrowser::inlinePicture(const QUrl& name) {
@@ -154,24 +177,22 @@ QVariant PreviewBrowser::inlinePicture(const QUrl& name) {
 }
 
 QImage PreviewBrowser::decodePicture(const QByteArray& bytes) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  const QSize size = reader.size();
-  if (!size.isValid() || size.isEmpty()) return {};
+  const QSize size = PictureDecoder::sourceSize(bytes);
+  if (!size.isValid()) return {};
   if (qint64(size.width()) * size.height() > kMaxSourcePixels) return {};
   QSize shown = size;
   const int room = qMax(64, qMin(viewport()->width(), kReadingWidth) - 90);
   if (size.width() > room) {
     shown = QSize(room, qMax(1, static_cast<int>(qint64(size.height()) * room / size.width())));
-    reader.setScaledSize(shown);
   }
   // Decided before decoding: a picture that does not fit the page's budget
-  // costs nothing.
+  // costs nothing. The budget counts the pixels shown, which are all that
+  // is ever decoded.
   const qint64 pixels = qint64(shown.width()) * shown.height();
-  if (pixelsUsed_ + pixels > kPagePixelBudget) return {};
-  QImage image = reader.read();
+  const qint64 sourcePixels = PictureDecoder::unpacksEveryPixel(bytes) ? qint64(size.width()) * size.height() : 0;
+  if (pixelsUsed_ + pixels > kPagePixelBudget || sourcePixelsUsed_ + sourcePixels > kPageSourcePixelBudget) return {};
+  sourcePixelsUsed_ += sourcePixels;
+  QImage image = PictureDecoder::decode(bytes, shown);
   if (image.isNull()) return {};
   // A picture drawn for a light page (dark lines on nothing) would vanish on
   // a dark one: there it gets the light page it was made for behind it.
@@ -244,6 +265,8 @@ void PreviewBrowser::replaceWithAltText(const QUrl& name) {
 }
 
 void PreviewBrowser::cancelImages() {
+  waiting_.clear();
+  runningPerHost_.clear();
   const auto downloads = pending_.keys();
   pending_.clear();
   for (FeedDownloader* download : downloads) {

@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <deque>
 #include <functional>
 
 namespace tidewell {
@@ -22,8 +23,9 @@ namespace tidewell {
 // arrived. Every resource the page asks for is answered here: nothing is
 // read from this machine's files, style sheets are never fetched, and only
 // pictures from http(s) or inline in the page are shown. Pictures are
-// decoded at the width they are shown at, within a pixel budget per page;
-// one past a size cap, beyond the budget or the count per page shows its
+// decoded at the width they are shown at (PictureDecoder), never whole,
+// within budgets per page of the pixels shown and of the source pixels read;
+// one past a size cap, beyond a budget or the count per page shows its
 // alternative text instead.
 class PreviewBrowser : public QTextBrowser {
   Q_OBJECT
@@ -31,14 +33,24 @@ class PreviewBrowser : public QTextBrowser {
  public:
   static constexpr qint64 kMaxImageBytes = qint64(4) * 1024 * 1024;
   static constexpr int kMaxImagesPerPage = 48;
-  // The whole download of one picture, at most.
+  // The whole download of one picture, at most, counted from its start.
   static constexpr int kImageTimeoutMs = 15000;
+  // Pictures downloaded from one host at once; the page's others wait their
+  // turn. Well below the six connections a network manager (and many a
+  // server, for each client) allows one host: pictures that never finish
+  // leave the feed checks to that host their own connections.
+  static constexpr int kPicturesPerHost = 2;
   // An inline (data:) picture's address, at most.
   static constexpr qsizetype kMaxInlineImageChars = qsizetype(512) * 1024;
   // Pixels a picture may have before it is scaled to the page, and the
   // pixels all pictures of a page may keep once scaled.
   static constexpr qint64 kMaxSourcePixels = qint64(16) * 1000 * 1000;
   static constexpr qint64 kPagePixelBudget = qint64(12) * 1000 * 1000;
+  // Source pixels a page's pictures may have in all: a picture is read at
+  // the size it is shown at, but a PNG still has to be unpacked whole, row
+  // by row (a JPEG, scaled by its decoder, does not count). Four pictures
+  // at kMaxSourcePixels.
+  static constexpr qint64 kPageSourcePixelBudget = qint64(64) * 1000 * 1000;
   // The text column's widest measure; wider windows centre it.
   static constexpr int kReadingWidth = 780;
 
@@ -62,7 +74,8 @@ class PreviewBrowser : public QTextBrowser {
   QString bodyInnerText() const;
   QString bodyInnerHtml() const;
   bool isBlank() const { return source_.isEmpty(); }
-  int pendingImages() const { return static_cast<int>(pending_.size()); }
+  // Pictures being downloaded or waiting for their turn.
+  int pendingImages() const { return static_cast<int>(pending_.size() + waiting_.size()); }
   // Pixels the page's pictures hold now.
   qint64 picturePixels() const { return pixelsUsed_; }
 
@@ -85,6 +98,9 @@ class PreviewBrowser : public QTextBrowser {
   void show(const QString& html, const QUrl& base);
   void cancelImages();
   void imageArrived(const DownloadResult& result, const QUrl& url);
+  // Starts the waiting pictures whose host has a connection to spare.
+  void startWaitingImages();
+  void startImage(const QUrl& url, const QUrl& name);
   // The picture in bytes, decoded at the page's width within the budget; a
   // null image when it may not be shown.
   QImage decodePicture(const QByteArray& bytes);
@@ -103,8 +119,15 @@ class PreviewBrowser : public QTextBrowser {
   QUrl linkBase_;
   QString source_;
   QHash<FeedDownloader*, QUrl> pending_;
+  struct WaitingImage {
+    QUrl url;
+    QUrl name;
+  };
+  std::deque<WaitingImage> waiting_;
+  QHash<QString, int> runningPerHost_;
   QSet<QUrl> requested_;
   qint64 pixelsUsed_ = 0;
+  qint64 sourcePixelsUsed_ = 0;
   bool remotePictures_ = true;
   quint64 generation_ = 0;
 };

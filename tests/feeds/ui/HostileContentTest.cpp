@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace tidewell;
 using tidewell::test::ScriptedMessages;
@@ -46,7 +48,9 @@ struct Item {
 };
 
 QByteArray rss(const QList<Item>& items) {
-  QString body = QStringLiteral("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Hostile</title>");
+  QString body = QStringLiteral(
+      "<?xml version=\"1.0\"?><rss "
+      "version=\"2.0\"><channel><title>Hostile</title>");
   int day = 10;
   for (const Item& item : items) {
     body += QStringLiteral("<item><title>") + item.title.toHtmlEscaped() + QStringLiteral("</title><link>") +
@@ -281,6 +285,82 @@ class HostileContentTest : public QObject {
     QVERIFY(wideScaled);
   }
 
+  // Pictures just under the pixel cap are decoded at the size they are
+  // shown at, never whole: with Qt refusing any picture of more than 16 MB
+  // while the page shows, each 16000 x 1000 one (64 MB whole) still shows,
+  // and the page's budget counts what is shown. Past the source pixels a
+  // page may read (four such pictures), the others are their text.
+  void widePicturesAreDecodedAtTheirShownSize() {
+    const QString wide = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png(16000, 1000).toBase64());
+    QString pictures;
+    for (int i = 0; i < 6; ++i) {
+      pictures += QStringLiteral("<img alt=\"wide %1\" src=\"%2#%1\">").arg(i).arg(wide);
+    }
+    Viewer v({{QStringLiteral("Wide"), QStringLiteral("http://example.invalid/w"),
+               QStringLiteral("<p>wide</p>") + pictures}});
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(16);
+    v.open(QStringLiteral("Wide"));
+    QImageReader::setAllocationLimit(before);
+    QCoreApplication::processEvents();  // alternative texts are put in from the
+                                        // event loop
+    const int fit = static_cast<int>(PreviewBrowser::kPageSourcePixelBudget / (16000 * 1000));
+    for (int i = 0; i < 6; ++i) {
+      QCOMPARE(v.preview()->bodyInnerText().contains(QStringLiteral("[wide %1]").arg(i)), i >= fit);
+    }
+    qint64 shown = 0;
+    int decoded = 0;
+    QTextDocument* document = v.preview()->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (!it.fragment().charFormat().isImageFormat()) continue;
+        const QImage image = v.resource(QUrl(it.fragment().charFormat().toImageFormat().name())).value<QImage>();
+        QVERIFY(image.width() <= PreviewBrowser::kReadingWidth);
+        QVERIFY(image.height() <= 1 + 1000 * image.width() / 16000);
+        shown += qint64(image.width()) * image.height();
+        ++decoded;
+      }
+    }
+    QCOMPARE(decoded, fit);
+    QCOMPARE(v.preview()->picturePixels(), shown);
+  }
+
+  // Pictures that never finish keep only the preview's own share of the
+  // connections to their host: a server that serves six connections of a
+  // client at once, as many do, still answers a check of a feed there.
+  void stalledPicturesLeaveChecksTheirConnections() {
+    TestHttpServer pictures;
+    pictures.setMostConnections(6);
+    pictures.route(QStringLiteral("/stalled.png"), {.body = png(2, 2), .contentType = "image/png", .held = true});
+    pictures.route(
+        QStringLiteral("/other.xml"),
+        {.body = rss({{QStringLiteral("Other"), QStringLiteral("http://example.invalid/o"), QStringLiteral("o")}})});
+    QString stalled;
+    for (int i = 0; i < 6; ++i) {
+      stalled += QStringLiteral("<img alt=\"stalled\" src=\"") +
+                 pictures.url(QStringLiteral("/stalled.png?%1").arg(i)).toString() + QStringLiteral("\">");
+    }
+    Viewer v({{QStringLiteral("Stalled"), QStringLiteral("http://example.invalid/s"),
+               QStringLiteral("<p>s</p>") + stalled}});
+    QSignalSpy held(&pictures, &TestHttpServer::requestHeld);
+    v.open(QStringLiteral("Stalled"));
+    QTRY_VERIFY(held.count() >= std::min(6, PreviewBrowser::kPicturesPerHost));
+    QCOMPARE(v.preview()->pendingImages(), 6);
+
+    std::optional<FeedCheckResult> result;
+    FeedCheckRequest request;
+    request.url = pictures.url(QStringLiteral("/other.xml")).toString();
+    request.storePath = v.home.file(QStringLiteral("Data/other.fdb"));
+    request.testConnectivity = false;
+    QObject receiver;
+    v.context.checks.submit(request, CheckQueue::Priority::Background, &receiver,
+                            [&result](const FeedCheckResult& done) { result = done; });
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
+    QVERIFY2(result->stored(), qPrintable(result->download.errorMessage));
+    QCOMPARE(pictures.hits(QStringLiteral("/other.xml")), 1);
+    QVERIFY(pictures.heldCount(QStringLiteral("/stalled.png")) <= PreviewBrowser::kPicturesPerHost);
+  }
+
   // Pictures past the page's count, remote ones with "Load remote pictures"
   // off and inline ones that do not decode are their alternative text in the
   // page as it is built: the preview never walks its document once for each.
@@ -355,7 +435,8 @@ class HostileContentTest : public QObject {
     Viewer v({{QStringLiteral("Quiet"), QStringLiteral("http://example.invalid/q"),
                QStringLiteral("<p>quiet</p><img alt=\"harbour\" src=\"") +
                    pictures.url(QStringLiteral("/pic.png")).toString() + QStringLiteral("\">")}});
-    QCOMPARE(v.context.settings.remotePictures, qint16(1));  // on unless the user turns it off
+    QCOMPARE(v.context.settings.remotePictures,
+             qint16(1));  // on unless the user turns it off
     v.context.settings.remotePictures = 0;
     QVERIFY(v.context.settings.SaveAppSettings(false).ok());
     v.context.settings.remotePictures = 1;
