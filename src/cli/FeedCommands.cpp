@@ -67,20 +67,21 @@ int runParse(AppContext&, const QStringList& args) {
     return kExitFailed;
   }
   FeedFormat format = type == QLatin1String("atom") ? FeedFormat::Atom : FeedFormat::Rss;
-  if (type == QLatin1String("auto")) {
-    // The feed dialog's detection picks the parser; what it cannot place goes
-    // to the RSS parser, which says why it is refused.
-    const FeedDetection detection = DetectFeedType(bytes);
-    if (detection.ok() && detection.type == 1) format = FeedFormat::Atom;
-  }
-  const ParseResult result =
-      format == FeedFormat::Atom ? ParseAtomItems(bytes, {}, base) : ParseRssItems(bytes, {}, base);
+  // Detected in the parser's own pass: a large document is loaded once, and
+  // the bytes are moved in rather than copied.
+  const ParseResult result = type == QLatin1String("auto") ? ParseDetectedItems(std::move(bytes), format, {}, base)
+                             : format == FeedFormat::Atom  ? ParseAtomItems(bytes, {}, base)
+                                                           : ParseRssItems(bytes, {}, base);
   if (!result.ok()) {
     printErr(ParseFailureText(format, result.failure));
     if (!result.detail.isEmpty()) printErr(QStringLiteral("tidewell-cli: parse: ") + result.detail);
     return kExitFailed;
   }
+  // Written a line at a time in chunks: the output of a large feed never sits
+  // whole in memory beside its items.
+  constexpr qsizetype kChunk = qsizetype(1) << 20;
   QByteArray out;
+  out.reserve(kChunk + kChunk / 4);
   for (const FeedItem& item : result.items) {
     appendJsonLine(out, {{"title", item.title},
                          {"link", item.link},
@@ -94,6 +95,10 @@ int runParse(AppContext&, const QStringList& args) {
                          {"id", item.id},
                          {"guid", item.guid},
                          {"datekey", DateKey(item)}});
+    if (out.size() >= kChunk) {
+      writeOut(out);
+      out.truncate(0);
+    }
   }
   writeOut(out);
   return kExitOk;

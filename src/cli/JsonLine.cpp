@@ -31,20 +31,34 @@ const char* escapeOf(unsigned char c, char (&scratch)[7]) {
 }  // namespace
 
 void appendJsonString(QByteArray& out, const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
   out += '"';
-  const char* data = utf8.constData();
-  const qsizetype size = utf8.size();
-  qsizetype runStart = 0;
+  // ASCII, nearly all of a feed, is written straight from the UTF-16 text;
+  // only a run of other characters goes through a UTF-8 conversion (a run
+  // ends at ASCII, which is never half of a surrogate pair).
+  const char16_t* data = QStringView(text).utf16();
+  const qsizetype size = text.size();
   char scratch[7];
-  for (qsizetype i = 0; i < size; ++i) {
-    const char* escape = escapeOf(static_cast<unsigned char>(data[i]), scratch);
-    if (!escape) continue;
-    out.append(data + runStart, i - runStart);
-    out.append(escape);
-    runStart = i + 1;
+  for (qsizetype i = 0; i < size;) {
+    if (data[i] >= 0x80) {
+      qsizetype end = i + 1;
+      while (end < size && data[end] >= 0x80) ++end;
+      out += QStringView(data + i, end - i).toUtf8();
+      i = end;
+      continue;
+    }
+    qsizetype end = i;
+    while (end < size && data[end] < 0x80 && data[end] >= 0x20 && data[end] != u'"' && data[end] != u'\\') ++end;
+    if (end > i) {
+      const qsizetype at = out.size();
+      out.resize(at + (end - i));
+      char* to = out.data() + at;
+      for (qsizetype k = i; k < end; ++k) *to++ = static_cast<char>(data[k]);
+      i = end;
+      continue;
+    }
+    out.append(escapeOf(static_cast<unsigned char>(data[i]), scratch));
+    ++i;
   }
-  out.append(data + runStart, size - runStart);
   out += '"';
 }
 
