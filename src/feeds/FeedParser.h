@@ -52,8 +52,7 @@ ParseResult ParseAtomItems(const QByteArray& data, const QString& charset = {}, 
 // element anywhere makes it RSS, else a feed element ATOM, else RSS, whose
 // failure says why it is refused (the feed dialog's detection). format is
 // set to the parser used. data by value: bytes moved in are not copied.
-ParseResult ParseDetectedItems(QByteArray data, FeedFormat& format, const QString& charset = {},
-                               const QUrl& base = {});
+ParseResult ParseDetectedItems(QByteArray data, FeedFormat& format, const QString& charset = {}, const QUrl& base = {});
 // By stored feed type: 0 and 2 RSS, 1 ATOM, anything else no items.
 ParseResult ParseFeedItems(int feedType, const QByteArray& data, const QString& charset = {}, const QUrl& base = {});
 
