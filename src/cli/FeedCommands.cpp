@@ -5,20 +5,18 @@
 #include "cli/CliCommand.h"
 #include "cli/DiscoverCommands.h"
 #include "cli/JsonLine.h"
+#include "cli/ParseCommand.h"
 #include "core/Utilities.h"
 #include "feeddb/FeedRecord.h"
 #include "feeddb/mCategories.h"
 #include "feeddb/mFeeds.h"
 #include "feeds/EnclosureDownload.h"
-#include "feeds/FeedDates.h"
-#include "feeds/FeedParser.h"
 #include "feeds/FeedValidation.h"
 #include "feeds/FeedValidator.h"
 #include "feeds/ItemStore.h"
 #include "feeds/ItemTitle.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -28,75 +26,9 @@
 
 namespace tidewell::cli {
 
-namespace {
-
-bool readInput(const QString& name, QByteArray& bytes) {
-  QFile file;
-  const bool ok = name == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                             : (file.setFileName(name), file.open(QIODevice::ReadOnly));
-  if (!ok) return false;
-  bytes = file.readAll();
-  return true;
-}
-
-}  // namespace
-
 int runParse(AppContext&, const QStringList& args) {
-  QString type = QStringLiteral("auto");
-  QString fileName;
-  QUrl base;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--type") && i + 1 < args.size()) {
-      type = args[++i];
-    } else if (args[i] == QLatin1String("--base") && i + 1 < args.size()) {
-      base = QUrl(args[++i].trimmed());
-      if (!base.isValid() || base.isRelative()) return usageError(QStringLiteral("parse"));
-    } else if (args[i].startsWith(QLatin1String("--")) || !fileName.isEmpty()) {
-      return usageError(QStringLiteral("parse"));
-    } else {
-      fileName = args[i];
-    }
-  }
-  if (fileName.isEmpty() ||
-      !(type == QLatin1String("rss") || type == QLatin1String("atom") || type == QLatin1String("auto"))) {
-    return usageError(QStringLiteral("parse"));
-  }
-  QByteArray bytes;
-  if (!readInput(fileName, bytes)) {
-    printErr(QStringLiteral("tidewell-cli: cannot read ") + fileName);
-    return kExitFailed;
-  }
-  FeedFormat format = type == QLatin1String("atom") ? FeedFormat::Atom : FeedFormat::Rss;
-  if (type == QLatin1String("auto")) {
-    // The feed dialog's detection picks the parser; what it cannot place goes
-    // to the RSS parser, which says why it is refused.
-    const FeedDetection detection = DetectFeedType(bytes);
-    if (detection.ok() && detection.type == 1) format = FeedFormat::Atom;
-  }
-  const ParseResult result =
-      format == FeedFormat::Atom ? ParseAtomItems(bytes, {}, base) : ParseRssItems(bytes, {}, base);
-  if (!result.ok()) {
-    printErr(ParseFailureText(format, result.failure));
-    if (!result.detail.isEmpty()) printErr(QStringLiteral("tidewell-cli: parse: ") + result.detail);
-    return kExitFailed;
-  }
-  QByteArray out;
-  for (const FeedItem& item : result.items) {
-    appendJsonLine(out, {{"title", item.title},
-                         {"link", item.link},
-                         {"day", item.day},
-                         {"month", item.month},
-                         {"year", item.year},
-                         {"time", item.time},
-                         {"description", item.description},
-                         {"content", item.content},
-                         {"media", item.media},
-                         {"id", item.id},
-                         {"guid", item.guid},
-                         {"datekey", DateKey(item)}});
-  }
-  writeOut(out);
-  return kExitOk;
+  const std::optional<ParseRequest> request = ParseRequest::of(args);
+  return request ? runParseRequest(*request) : usageError(QStringLiteral("parse"));
 }
 
 int runAddFeed(AppContext& context, const QStringList& args) {

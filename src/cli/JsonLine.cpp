@@ -28,23 +28,62 @@ const char* escapeOf(unsigned char c, char (&scratch)[7]) {
   return scratch;
 }
 
+// Whether a UTF-16 unit is ASCII written as it is (no escape).
+bool isPlain(char16_t c) { return c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\'; }
+
+// Where the run of plain units starting at from ends. Four units are judged at
+// once: a word without a unit over 0x7f, under 0x20, a quote or a backslash
+// is plain whole (a feed's text is mostly such words).
+qsizetype plainRunEnd(const char16_t* data, qsizetype from, qsizetype size) {
+  constexpr quint64 kOnes = 0x0001000100010001ULL;
+  constexpr quint64 kHigh = 0x8000800080008000ULL;
+  const auto hasUnit = [](quint64 word, quint64 unit) {
+    const quint64 diff = word ^ (unit * kOnes);
+    return ((diff - kOnes) & ~diff & kHigh) != 0;
+  };
+  qsizetype i = from;
+  for (; i + 4 <= size; i += 4) {
+    quint64 word = 0;
+    std::memcpy(&word, data + i, sizeof word);
+    if ((word & (0xff80 * kOnes)) != 0 || ((word - 0x20 * kOnes) & ~word & kHigh) != 0 || hasUnit(word, u'"') ||
+        hasUnit(word, u'\\')) {
+      break;
+    }
+  }
+  while (i < size && isPlain(data[i])) ++i;
+  return i;
+}
+
 }  // namespace
 
 void appendJsonString(QByteArray& out, const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
   out += '"';
-  const char* data = utf8.constData();
-  const qsizetype size = utf8.size();
-  qsizetype runStart = 0;
+  // ASCII, nearly all of a feed, is written straight from the UTF-16 text;
+  // only a run of other characters goes through a UTF-8 conversion (a run
+  // ends at ASCII, which is never half of a surrogate pair).
+  const char16_t* data = QStringView(text).utf16();
+  const qsizetype size = text.size();
   char scratch[7];
-  for (qsizetype i = 0; i < size; ++i) {
-    const char* escape = escapeOf(static_cast<unsigned char>(data[i]), scratch);
-    if (!escape) continue;
-    out.append(data + runStart, i - runStart);
-    out.append(escape);
-    runStart = i + 1;
+  for (qsizetype i = 0; i < size;) {
+    if (data[i] >= 0x80) {
+      qsizetype end = i + 1;
+      while (end < size && data[end] >= 0x80) ++end;
+      out += QStringView(data + i, end - i).toUtf8();
+      i = end;
+      continue;
+    }
+    const qsizetype end = plainRunEnd(data, i, size);
+    if (end > i) {
+      const qsizetype at = out.size();
+      out.resize(at + (end - i));
+      char* to = out.data() + at;
+      for (qsizetype k = i; k < end; ++k) *to++ = static_cast<char>(data[k]);
+      i = end;
+      continue;
+    }
+    out.append(escapeOf(static_cast<unsigned char>(data[i]), scratch));
+    ++i;
   }
-  out.append(data + runStart, size - runStart);
   out += '"';
 }
 

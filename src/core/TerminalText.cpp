@@ -1,5 +1,7 @@
 #include "core/TerminalText.h"
 
+#include <cstring>
+
 namespace tidewell {
 
 namespace {
@@ -29,6 +31,35 @@ QString escapeWhere(const QString& text, bool layoutToo) {
   return out;
 }
 
+bool isPlainByte(unsigned char c) { return (c >= 0x20 && c < 0x7f) || c == '\t' || c == '\n'; }
+
+// Whether every byte is printable ASCII, a tab or a line end. Eight bytes are
+// judged at once (the output of a large feed passes here); a word holding a
+// byte under 0x20, 0x7f or one over it is looked at byte by byte, since tabs
+// and line ends are allowed.
+bool isPlainAscii(const QByteArray& bytes) {
+  constexpr quint64 kOnes = 0x0101010101010101ULL;
+  constexpr quint64 kHigh = 0x8080808080808080ULL;
+  const char* data = bytes.constData();
+  const qsizetype size = bytes.size();
+  qsizetype i = 0;
+  for (; i + 8 <= size; i += 8) {
+    quint64 word = 0;
+    std::memcpy(&word, data + i, sizeof word);
+    const quint64 below = (word - 0x20 * kOnes) & ~word & kHigh;
+    const quint64 del = word ^ (0x7f * kOnes);
+    const quint64 isDel = (del - kOnes) & ~del & kHigh;
+    if (((word & kHigh) | below | isDel) == 0) continue;
+    for (int k = 0; k < 8; ++k) {
+      if (!isPlainByte(static_cast<unsigned char>(data[i + k]))) return false;
+    }
+  }
+  for (; i < size; ++i) {
+    if (!isPlainByte(static_cast<unsigned char>(data[i]))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TerminalText::isControl(char16_t c) {
@@ -42,15 +73,7 @@ QString TerminalText::escaped(const QString& text) { return escapeWhere(text, fa
 
 QByteArray TerminalText::escaped(const QByteArray& utf8) {
   // Most output is plain ASCII without controls: passed on untouched.
-  bool plain = true;
-  for (const char byte : utf8) {
-    const auto c = static_cast<unsigned char>(byte);
-    if ((c < 0x20 && c != '\t' && c != '\n') || c >= 0x7f) {
-      plain = false;
-      break;
-    }
-  }
-  return plain ? utf8 : escapeWhere(QString::fromUtf8(utf8), false).toUtf8();
+  return isPlainAscii(utf8) ? utf8 : escapeWhere(QString::fromUtf8(utf8), false).toUtf8();
 }
 
 QString TerminalText::field(const QString& text) { return escapeWhere(text, true); }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tidewell {
@@ -36,27 +37,31 @@ bool isBlank(const QByteArray& data) {
   return true;
 }
 
-// Blank data, then well-formedness, then the root element; items empty on failure.
-ParseFailure loadRoot(pugi::xml_document& document, QByteArray& buffer, const QByteArray& data, const QString& charset,
-                      FeedFormat format, pugi::xml_node& root, QString& detail) {
+// Blank data, then well-formedness. The document points into buffer. data
+// is taken by value: a caller that moves its bytes in spares a copy of the
+// whole document.
+ParseFailure loadDocument(pugi::xml_document& document, QByteArray& buffer, QByteArray data, const QString& charset,
+                          QString& detail) {
   if (isBlank(data)) return ParseFailure::EmptyData;
-  if (const FeedXml::Load load = FeedXml::load(document, buffer, data, charset); !load) {
+  if (const FeedXml::Load load = FeedXml::load(document, buffer, std::move(data), charset); !load) {
     // A body that decodes to nothing but blanks (a UTF-16 byte-order mark alone) is empty, not malformed.
     if (isBlank(buffer)) return ParseFailure::EmptyData;
     detail = load.where();
     return ParseFailure::InvalidXml;
   }
-  if (format == FeedFormat::Atom) {
-    root = FeedXml::findFirst(document, "feed");
-  } else {
-    root = FeedXml::findFirst(document, "channel", "rss");
-    // RSS 1.0: the items are the channel's siblings under the RDF root, so
-    // the root itself is walked. The feed dialog accepts these documents.
-    if (!root) root = rdfRoot(document);
-    // An rss element without a channel still holds its items.
-    if (!root) root = FeedXml::findFirst(document, "rss");
-  }
-  return root ? ParseFailure::None : ParseFailure::InvalidFeed;
+  return ParseFailure::None;
+}
+
+// The element whose children are the items; empty when the document is no feed of format.
+pugi::xml_node findRoot(const pugi::xml_document& document, FeedFormat format) {
+  if (format == FeedFormat::Atom) return FeedXml::findFirst(document, "feed");
+  pugi::xml_node root = FeedXml::findFirst(document, "channel", "rss");
+  // RSS 1.0: the items are the channel's siblings under the RDF root, so
+  // the root itself is walked. The feed dialog accepts these documents.
+  if (!root) root = rdfRoot(document);
+  // An rss element without a channel still holds its items.
+  if (!root) root = FeedXml::findFirst(document, "rss");
+  return root;
 }
 
 bool isWebAddress(const QString& text) {
@@ -174,15 +179,9 @@ QUrl effectiveBase(const pugi::xml_node& root, FeedFormat format, const QUrl& ba
   return own.isRelative() ? base : own;
 }
 
-}  // namespace
-
-ParseResult ParseRssItems(const QByteArray& data, const QString& charset, const QUrl& base) {
-  ParseResult result;
-  pugi::xml_document document;
-  QByteArray buffer;
-  pugi::xml_node channel;
-  result.failure = loadRoot(document, buffer, data, charset, FeedFormat::Rss, channel, result.detail);
-  if (!result.ok()) return result;
+// The items of a loaded RSS document under channel (see findRoot).
+void readRssItems(const pugi::xml_document& document, const pugi::xml_node& channel, const QUrl& base,
+                  ParseResult& result) {
   result.icon = FeedIconHints::of(document.document_element(), base);
   const QUrl documentBase = effectiveBase(channel, FeedFormat::Rss, base);
   const clsMD5 md5;
@@ -195,6 +194,7 @@ ParseResult ParseRssItems(const QByteArray& data, const QString& charset, const 
   };
   collect(channel);
   if (named(channel, "channel") && named(channel.parent(), "rss")) collect(channel.parent());
+  result.items.reserve(itemNodes.size());
   for (const pugi::xml_node& node : itemNodes) {
     FeedItem item;
     bool hasLink = false;
@@ -267,23 +267,21 @@ ParseResult ParseRssItems(const QByteArray& data, const QString& charset, const 
     }
     // Resolved before the id is taken, so the id does not depend on how the feed spells the address.
     if (linkNode) item.link = FeedLinks::resolve(item.link, FeedLinks::baseAt(linkNode, documentBase));
+    // Without content:encoded the body is the description already read from
+    // bodyNode: shared, not decoded a second time.
     if (encodedNode) bodyNode = encodedNode;
     if (bodyNode) {
-      item.content = FeedLinks::resolveInHtml(FeedXml::text(bodyNode), FeedLinks::baseAt(bodyNode, documentBase));
+      item.content = FeedLinks::resolveInHtml(encodedNode ? FeedXml::text(encodedNode) : item.description,
+                                              FeedLinks::baseAt(bodyNode, documentBase));
     }
     finishItem(item, md5, hasLink && !item.link.isEmpty());
     result.items.push_back(std::move(item));
   }
-  return result;
 }
 
-ParseResult ParseAtomItems(const QByteArray& data, const QString& charset, const QUrl& base) {
-  ParseResult result;
-  pugi::xml_document document;
-  QByteArray buffer;
-  pugi::xml_node feed;
-  result.failure = loadRoot(document, buffer, data, charset, FeedFormat::Atom, feed, result.detail);
-  if (!result.ok()) return result;
+// The entries of a loaded ATOM document under feed.
+void readAtomItems(const pugi::xml_document& document, const pugi::xml_node& feed, const QUrl& base,
+                   ParseResult& result) {
   result.icon = FeedIconHints::of(document.document_element(), base);
   const QUrl documentBase = effectiveBase(feed, FeedFormat::Atom, base);
   const clsMD5 md5;
@@ -342,7 +340,53 @@ ParseResult ParseAtomItems(const QByteArray& data, const QString& charset, const
     finishItem(item, md5, hasLink && !item.link.isEmpty());
     result.items.push_back(std::move(item));
   }
+}
+
+// Items of format from a loaded document, or InvalidFeed.
+ParseResult itemsIn(const pugi::xml_document& document, FeedFormat format, const QUrl& base) {
+  ParseResult result;
+  const pugi::xml_node root = findRoot(document, format);
+  if (!root) {
+    result.failure = ParseFailure::InvalidFeed;
+  } else if (format == FeedFormat::Atom) {
+    readAtomItems(document, root, base, result);
+  } else {
+    readRssItems(document, root, base, result);
+  }
   return result;
+}
+
+ParseResult parseAs(FeedFormat format, QByteArray data, const QString& charset, const QUrl& base) {
+  pugi::xml_document document;
+  QByteArray buffer;
+  ParseResult failed;
+  failed.failure = loadDocument(document, buffer, std::move(data), charset, failed.detail);
+  if (!failed.ok()) return failed;
+  return itemsIn(document, format, base);
+}
+
+}  // namespace
+
+ParseResult ParseRssItems(const QByteArray& data, const QString& charset, const QUrl& base) {
+  return parseAs(FeedFormat::Rss, data, charset, base);
+}
+
+ParseResult ParseAtomItems(const QByteArray& data, const QString& charset, const QUrl& base) {
+  return parseAs(FeedFormat::Atom, data, charset, base);
+}
+
+ParseResult ParseDetectedItems(QByteArray data, FeedFormat& format, const QString& charset, const QUrl& base) {
+  format = FeedFormat::Rss;
+  pugi::xml_document document;
+  QByteArray buffer;
+  ParseResult failed;
+  // What cannot be loaded goes to the RSS parser's failures, as it does after
+  // the feed dialog's detection refused it.
+  failed.failure = loadDocument(document, buffer, std::move(data), charset, failed.detail);
+  if (!failed.ok()) return failed;
+  // The feed dialog's order: any rss element makes an RSS feed, else any feed element an ATOM one.
+  if (!FeedXml::findFirst(document, "rss") && FeedXml::findFirst(document, "feed")) format = FeedFormat::Atom;
+  return itemsIn(document, format, base);
 }
 
 ParseResult ParseFeedItems(int feedType, const QByteArray& data, const QString& charset, const QUrl& base) {

@@ -48,6 +48,11 @@ struct ParseResult {
 // taken. The icon hints are resolved against xml:base, else base.
 ParseResult ParseRssItems(const QByteArray& data, const QString& charset = {}, const QUrl& base = {});
 ParseResult ParseAtomItems(const QByteArray& data, const QString& charset = {}, const QUrl& base = {});
+// The document's own kind decides the parser, read in the same pass: an rss
+// element anywhere makes it RSS, else a feed element ATOM, else RSS, whose
+// failure says why it is refused (the feed dialog's detection). format is
+// set to the parser used. data by value: bytes moved in are not copied.
+ParseResult ParseDetectedItems(QByteArray data, FeedFormat& format, const QString& charset = {}, const QUrl& base = {});
 // By stored feed type: 0 and 2 RSS, 1 ATOM, anything else no items.
 ParseResult ParseFeedItems(int feedType, const QByteArray& data, const QString& charset = {}, const QUrl& base = {});
 

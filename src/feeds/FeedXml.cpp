@@ -58,9 +58,16 @@ QByteArray withoutNuls(QByteArray buffer) {
   };
   const char* data = buffer.constData();
   const qsizetype size = buffer.size();
-  qsizetype first = 0;
-  for (; first < size; ++first) {
-    if (data[first] == '\0' || (data[first] == '&' && nulReference(data + first, size - first) > 0)) break;
+  // The first NUL byte, then only the ampersands before it can start an
+  // earlier reference: both searches run at memory speed on large documents.
+  const void* nul = std::memchr(data, '\0', static_cast<size_t>(size));
+  qsizetype first = nul ? static_cast<const char*>(nul) - data : size;
+  for (const char* amp = static_cast<const char*>(std::memchr(data, '&', static_cast<size_t>(first))); amp;
+       amp = static_cast<const char*>(std::memchr(amp + 1, '&', static_cast<size_t>(data + first - amp - 1)))) {
+    if (nulReference(amp, size - (amp - data)) > 0) {
+      first = amp - data;
+      break;
+    }
   }
   if (first == size) return buffer;
   QByteArray out;

@@ -122,6 +122,37 @@ TEST(FeedCli, ParsePrintsOneJsonObjectPerItem) {
   EXPECT_EQ(run.exitCode, 2);
 }
 
+// The JSON and terminal escapes judge several characters at once; each kind of
+// character that is escaped or converted, at every place within such a group,
+// must come back from the JSON as the feed wrote it, with nothing a terminal
+// acts on left raw.
+TEST(FeedCli, ParseWritesEveryCharacterWhereverItStands) {
+  const QByteArray specials[] = {
+      "\"", "\\", "\x01", "\t", "\x7f", "\xc3\xa9", "\xc2\x85", "\xe2\x80\xae", "\xf0\x9f\x8c\x8a"};
+  QByteArray xml = "<rss><channel><title>t</title>";
+  QStringList titles;
+  for (const QByteArray& special : specials) {
+    for (int at = 0; at < 12; ++at) {
+      const QByteArray title = "T" + QByteArray("abcdefghijkl").left(at) + special + "mnopqrstuvwx";
+      xml += "<item><title>" + title + "</title></item>";
+      titles << QString::fromUtf8(title);
+    }
+  }
+  xml += "</channel></rss>";
+  const CliRun run = runCli({QStringLiteral("parse"), QStringLiteral("-")}, xml);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QJsonArray items = jsonLines(run.out);
+  ASSERT_EQ(items.size(), titles.size());
+  for (qsizetype i = 0; i < titles.size(); ++i) {
+    EXPECT_EQ(items[i].toObject().value(QStringLiteral("title")).toString(), titles[i]) << i;
+  }
+  for (const QChar c : QString::fromUtf8(run.out)) {
+    const char16_t u = c.unicode();
+    const bool control = (u < 0x20 && u != u'\n') || (u >= 0x7f && u <= 0x9f) || u == 0x202e;
+    ASSERT_FALSE(control) << "raw U+" << std::hex << int(u);
+  }
+}
+
 TEST(FeedCli, AddFeedValidatesAndItemsLists) {
   TempHome home;
   TestHttpServer server;

@@ -1,5 +1,5 @@
-// tidewell-cli's front. Everyday reading (unread, search, mark-read, star) is
-// answered here, by a program that links only Qt Core, Qt Sql and pugixml: a
+// tidewell-cli's front. Everyday reading (unread, search, mark-read, star)
+// and parsing a document are answered here, by a program that links only Qt Core, Qt Sql and pugixml: a
 // script that asks for the unread counts should not wait while the loader
 // maps the network, mail and keyring libraries (about 40 of them) that only
 // the other commands use. Everything else, --help included, is handed to the
@@ -7,6 +7,7 @@
 
 #include "TidewellConfig.h"
 #include "cli/CliHome.h"
+#include "cli/ParseCommand.h"
 #include "cli/ReadingCommands.h"
 #include "core/AppPaths.h"
 #include "core/StderrMessages.h"
@@ -86,6 +87,15 @@ int main(int argc, char* argv[]) {
   }
   if (args.isEmpty()) return runFullProgram(argv);
   const QString name = args.takeFirst();
+  // Parsing a document needs neither the stores nor the settings: answered
+  // here, without the full program's start-up. Bad usage is left to the full
+  // program, which prints the command's usage line.
+  if (name == QLatin1String("parse")) {
+    const std::optional<cli::ParseRequest> request = cli::ParseRequest::of(args);
+    if (!request) return runFullProgram(argv);
+    if (!cli::OpenHome(home, QCoreApplication::applicationDirPath())) return cli::kExitFailed;
+    return cli::runParseRequest(*request);
+  }
   for (const cli::CliCommand& command : cli::readingCommands()) {
     if (command.name != name) continue;
     std::optional<AppPaths> paths = cli::OpenHome(home, QCoreApplication::applicationDirPath());
