@@ -384,8 +384,8 @@ ParseResult ParseDetectedItems(QByteArray data, FeedFormat& format, const QStrin
   // the feed dialog's detection refused it.
   failed.failure = loadDocument(document, buffer, std::move(data), charset, failed.detail);
   if (!failed.ok()) return failed;
-  // The feed dialog's order: any rss element makes an RSS feed, else any feed element an ATOM one.
-  if (!FeedXml::findFirst(document, "rss") && FeedXml::findFirst(document, "feed")) format = FeedFormat::Atom;
+  // Everything but ATOM goes to the RSS parser, which refuses what is no feed.
+  if (FeedXml::kindOf(document) == FeedXml::Kind::Atom) format = FeedFormat::Atom;
   return itemsIn(document, format, base);
 }
 

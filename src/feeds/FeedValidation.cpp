@@ -10,23 +10,27 @@ namespace {
 FeedDetection detectIn(const pugi::xml_document& document) {
   FeedDetection detection;
   pugi::xml_node titleNode;
-  if (FeedXml::findFirst(document, "rss")) {
-    detection.type = FeedXml::findPath(document, {"rss", "channel", "itunes:summary"}) ? 2 : 0;
-    titleNode = FeedXml::findPath(document, {"rss", "channel", "title"});
-  } else if (FeedXml::findFirst(document, "feed")) {
-    detection.type = 1;
-    titleNode = FeedXml::findPath(document, {"feed", "title"});
-  } else if (FeedXml::findFirst(document, "rdf")) {
-    detection.type = FeedXml::findPath(document, {"rdf", "channel", "itunes:summary"}) ? 2 : 0;
-    titleNode = FeedXml::findPath(document, {"rdf", "channel", "title"});
-  } else if (const pugi::xml_node root = document.document_element(); FeedXml::isRdfRoot(root)) {
-    // RSS 1.0 (rdf:RDF): the RSS parser reads its items, so it is an RSS feed.
-    const pugi::xml_node channel = FeedXml::child(root, "channel");
-    detection.type = FeedXml::child(channel, "itunes:summary") ? 2 : 0;
-    titleNode = FeedXml::child(channel, "title");
-  } else {
-    detection.failure = DetectFailure::NotSupported;
-    return detection;
+  switch (FeedXml::kindOf(document)) {
+    case FeedXml::Kind::Rss:
+      detection.type = FeedXml::findPath(document, {"rss", "channel", "itunes:summary"}) ? 2 : 0;
+      titleNode = FeedXml::findPath(document, {"rss", "channel", "title"});
+      break;
+    case FeedXml::Kind::Atom:
+      detection.type = 1;
+      titleNode = FeedXml::findPath(document, {"feed", "title"});
+      break;
+    case FeedXml::Kind::Rdf:
+      detection.type = FeedXml::findPath(document, {"rdf", "channel", "itunes:summary"}) ? 2 : 0;
+      titleNode = FeedXml::findPath(document, {"rdf", "channel", "title"});
+      break;
+    case FeedXml::Kind::RdfRoot: {
+      // RSS 1.0 (rdf:RDF): the RSS parser reads its items, so it is an RSS feed.
+      const pugi::xml_node channel = FeedXml::child(document.document_element(), "channel");
+      detection.type = FeedXml::child(channel, "itunes:summary") ? 2 : 0;
+      titleNode = FeedXml::child(channel, "title");
+      break;
+    }
+    case FeedXml::Kind::None: detection.failure = DetectFailure::NotSupported; return detection;
   }
   if (titleNode) {
     detection.hasTitle = true;

@@ -200,6 +200,14 @@ pugi::xml_node FeedXml::child(const pugi::xml_node& node, const char* name) {
 
 bool FeedXml::isRdfRoot(const pugi::xml_node& node) { return std::strcmp(localName(node.name()), "RDF") == 0; }
 
+FeedXml::Kind FeedXml::kindOf(const pugi::xml_document& document) {
+  if (findFirst(document, "rss")) return Kind::Rss;
+  if (findFirst(document, "feed")) return Kind::Atom;
+  if (findFirst(document, "rdf")) return Kind::Rdf;
+  if (isRdfRoot(document.document_element())) return Kind::RdfRoot;
+  return Kind::None;
+}
+
 const char* FeedXml::localName(const char* name) {
   const char* colon = std::strrchr(name, ':');
   return colon ? colon + 1 : name;

@@ -54,6 +54,12 @@ class FeedXml {
   static bool isRdfRoot(const pugi::xml_node& node);
   // An element's name without its namespace prefix ("rdf:RDF" is "RDF").
   static const char* localName(const char* name);
+
+  // What kind of feed a document is, by the one rule every reader of it
+  // follows: any rss element makes RSS, else any feed element ATOM, else an
+  // rdf element or an rdf:RDF root RSS 1.0 (which the RSS parser reads).
+  enum class Kind { None, Rss, Atom, Rdf, RdfRoot };
+  static Kind kindOf(const pugi::xml_document& document);
 };
 
 }  // namespace tidewell
