@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "cli/CliCommand.h"
+#include "feeddb/FeedsDocument.h"
 #include "feeddb/OpmlDocument.h"
 #include "feeds/OpmlImporter.h"
 
@@ -53,6 +54,13 @@ int runImportOpml(AppContext& context, const QStringList& args) {
         printOut(tabLine({QStringLiteral("refused"), entry.category, entry.name, entry.url, entry.reason}));
         break;
     }
+  }
+  // Feeds past a category's room are said once per category, not once per feed.
+  for (const OpmlFullCategory& full : report.value().full) {
+    printErr(QStringLiteral("tidewell-cli: %1 feeds not imported: category \"%2\" holds no more than %3 feeds")
+                 .arg(full.refused)
+                 .arg(full.category)
+                 .arg(FeedsDocument::kMaxChildren));
   }
   printErr(QStringLiteral("%1 added, %2 skipped as duplicates, %3 refused")
                .arg(report.value().count(OpmlImportEntry::Outcome::Added))

@@ -59,6 +59,7 @@ void FeedsDocument::reportRuntimeError(int step, const QString& description) {
 }
 
 bool FeedsDocument::load() {
+  childCounts_.clear();
   if (!util::FileExists(path_)) {
     if (!util::WriteTextFile(path_, QStringLiteral("<categories/>"))) {
       reportRuntimeError(kStepCreate, QStringLiteral("Cannot create the feeds database \"%1\".").arg(path_));
@@ -214,13 +215,21 @@ bool FeedsDocument::checkStorable(const QString& what, const QString& text) {
   return true;
 }
 
-bool FeedsDocument::hasRoomFor(pugi::xml_node parent) {
+int FeedsDocument::roomIn(pugi::xml_node parent) {
+  const auto known = childCounts_.find(parent.internal_object());
+  if (known != childCounts_.end()) return kMaxChildren - known->second;
   const bool feeds = parent != categories_;
   int count = 0;
   for (pugi::xml_node child : parent.children()) {
     if (feeds ? isFeed(child) : isCategory(child)) ++count;
   }
-  if (count < kMaxChildren) return true;
+  childCounts_[parent.internal_object()] = count;
+  return kMaxChildren - count;
+}
+
+bool FeedsDocument::hasRoomFor(pugi::xml_node parent) {
+  if (roomIn(parent) > 0) return true;
+  const bool feeds = parent != categories_;
   reportRuntimeError(kStepWork,
                      QStringLiteral("Overflow: no more than %1 %2 can be stored.")
                          .arg(kMaxChildren)
@@ -231,6 +240,7 @@ bool FeedsDocument::hasRoomFor(pugi::xml_node parent) {
 pugi::xml_node FeedsDocument::appendCategory(const QString& name) {
   if (!checkStorable(QStringLiteral("category name"), name) || !hasRoomFor(categories_)) return {};
   pugi::xml_node category = categories_.append_child("category");
+  ++childCounts_[categories_.internal_object()];
   category.append_attribute("name").set_value(name.toUtf8().constData());
   return category;
 }
@@ -242,6 +252,7 @@ pugi::xml_node FeedsDocument::appendFeed(pugi::xml_node category, const FeedReco
     return {};
   }
   pugi::xml_node feed = category.append_child("feed");
+  ++childCounts_[category.internal_object()];
   feed.append_attribute("name").set_value(record.name.toUtf8().constData());
   feed.append_attribute("type").set_value(QByteArray::number(tidewell::feedTypeCode(record.type)).constData());
   feed.append_attribute("id").set_value(record.id.toUtf8().constData());

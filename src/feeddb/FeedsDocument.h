@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <optional>
+#include <unordered_map>
 
 namespace tidewell {
 
@@ -54,8 +55,13 @@ class FeedsDocument {
   bool updateFeed(pugi::xml_node feed, const FeedRecord& record);
   // Sets a category's name (its first attribute, as readers see it).
   bool renameCategory(pugi::xml_node category, const QString& name);
-  // True when parent can take one more child; reports otherwise.
+  // True when parent can take one more child; reports otherwise. A parent's
+  // children are counted once per document; the appends keep the count, so
+  // adding many feeds stays linear (nodes removed by callers are not counted
+  // out again: a document lives for one operation).
   bool hasRoomFor(pugi::xml_node parent);
+  // How many more children parent can take.
+  int roomIn(pugi::xml_node parent);
 
   // Writes the document back atomically; the old file stays whole on failure.
   bool save();
@@ -83,6 +89,7 @@ class FeedsDocument {
   QString operation_;
   pugi::xml_document document_;
   pugi::xml_node categories_;
+  std::unordered_map<pugi::xml_node_struct*, int> childCounts_;
 };
 
 }  // namespace tidewell

@@ -3,6 +3,7 @@
 #include "core/Utilities.h"
 
 #include <QNetworkAccessManager>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -61,6 +62,7 @@ CheckQueue::Ticket CheckQueue::submit(const FeedCheckRequest& request, Priority 
   job->parsing = std::move(parsing);
   job->host = hostOf(request.url);
   queued_[static_cast<int>(priority)].push_back(job);
+  ++queuedPerHost_[job->host];
   // Later, so that a result never arrives inside the call that asked for it.
   QTimer::singleShot(0, this, &CheckQueue::dispatch);
   return job->ticket;
@@ -83,6 +85,7 @@ void CheckQueue::abort(Ticket ticket) {
   if (job->state == State::Queued) {
     auto& queue = queued_[static_cast<int>(job->priority)];
     queue.erase(std::remove(queue.begin(), queue.end(), job), queue.end());
+    unqueued(job->host);
     FeedCheckResult result;
     result.outcome = CheckOutcome::Aborted;
     result.download.error = DownloadError::Aborted;
@@ -109,12 +112,25 @@ bool CheckQueue::mayStart(const Job& job) const {
   return paused == hostPausedUntil_.constEnd() || *paused <= QDateTime::currentDateTimeUtc();
 }
 
+void CheckQueue::unqueued(const QString& host) {
+  const auto count = queuedPerHost_.find(host);
+  if (count != queuedPerHost_.end() && --*count <= 0) queuedPerHost_.erase(count);
+}
+
 void CheckQueue::dispatch() {
   QDateTime nextResume;
+  QSet<QString> waiting;  // hosts that cannot start another download now
   for (auto& queue : queued_) {
     for (auto it = queue.begin(); it != queue.end() && downloading_ < concurrency_;) {
+      // Every host with queued work is busy: nothing further down can start.
+      if (waiting.size() >= queuedPerHost_.size()) break;
       const std::shared_ptr<Job> job = *it;
+      if (waiting.contains(job->host)) {
+        ++it;
+        continue;
+      }
       if (!mayStart(*job)) {
+        waiting.insert(job->host);
         const auto paused = hostPausedUntil_.constFind(job->host);
         if (paused != hostPausedUntil_.constEnd() && (!nextResume.isValid() || *paused < nextResume)) {
           nextResume = *paused;
@@ -123,6 +139,7 @@ void CheckQueue::dispatch() {
         continue;
       }
       it = queue.erase(it);
+      unqueued(job->host);
       active_.insert(job->ticket, job);
       ++downloading_;
       perHostRunning_[job->host] += 1;
@@ -211,6 +228,7 @@ void CheckQueue::onDownloaded(const std::shared_ptr<Job>& job, const DownloadRes
       job->state = State::Queued;
       active_.remove(job->ticket);
       queued_[static_cast<int>(job->priority)].push_front(job);
+      ++queuedPerHost_[job->host];
       dispatch();
       return;
     }

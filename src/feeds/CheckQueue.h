@@ -124,6 +124,7 @@ class CheckQueue : public QObject {
   void startStoreTask(const QString& storePath);
   void storeTaskDone(const QString& storePath);
   void checkIdle();
+  void unqueued(const QString& host);
   std::shared_ptr<Job> find(Ticket ticket) const;
   QNetworkAccessManager* network();
 
@@ -136,6 +137,9 @@ class CheckQueue : public QObject {
   qint64 maxRetryWaitMs_ = kMaxRetryWaitMs;
   Ticket nextTicket_ = 1;
   std::deque<std::shared_ptr<Job>> queued_[3];
+  // Queued jobs by host: a dispatch stops looking once every such host is
+  // busy, so a long list on one host is not walked at every start.
+  QHash<QString, int> queuedPerHost_;
   QHash<Ticket, std::shared_ptr<Job>> active_;  // preparing, downloading or being read
   int downloading_ = 0;
   QHash<QString, int> perHostRunning_;

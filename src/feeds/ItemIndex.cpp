@@ -299,6 +299,7 @@ int ItemIndex::sync(const QStringList& feedIds) {
     q.finish();
     int reread = 0;
     QSet<QString> wanted;
+    QStringList storeless;  // never seen and without a store: nothing to read
     for (const QString& id : feedIds) {
       if (!ok) break;
       wanted.insert(id);
@@ -307,8 +308,32 @@ int ItemIndex::sync(const QStringList& feedIds) {
       const qint64 mtime = info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0;
       const auto found = recorded.constFind(id);
       if (found != recorded.constEnd() && found->first == size && found->second == mtime) continue;
+      if (found == recorded.constEnd() && size == kMissingStore) {
+        storeless << id;
+        continue;
+      }
       ok = reindex(id, size, mtime);
       ++reread;
+    }
+    // Thousands of new feeds (an imported list) are recorded in one
+    // transaction, not one commit each.
+    if (ok && !storeless.isEmpty()) {
+      ok = db.transaction() || noteError(db.lastError());
+      QSqlQuery record(db);
+      record.prepare(QStringLiteral(
+          "INSERT OR REPLACE INTO feeds(id, size, mtime, unread, total, starred) VALUES (?, ?, 0, 0, 0, 0)"));
+      for (const QString& id : storeless) {
+        if (!ok) break;
+        record.addBindValue(id);
+        record.addBindValue(kMissingStore);
+        ok = record.exec() || noteError(record.lastError());
+      }
+      if (ok) {
+        ok = db.commit() || noteError(db.lastError());
+      } else {
+        db.rollback();
+      }
+      reread += static_cast<int>(storeless.size());
     }
     for (auto it = recorded.constBegin(); ok && it != recorded.constEnd(); ++it) {
       if (!wanted.contains(it.key())) forget(it.key());

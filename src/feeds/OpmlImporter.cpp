@@ -1,9 +1,9 @@
 #include "feeds/OpmlImporter.h"
 
+#include "core/DeferredMessages.h"
 #include "core/UserMessages.h"
 #include "core/Utilities.h"
-#include "feeddb/mCategories.h"
-#include "feeddb/mFeeds.h"
+#include "feeddb/FeedBatch.h"
 #include "feeds/FeedCredentials.h"
 #include "feeds/FeedValidation.h"
 #include "feeds/ItemTitle.h"
@@ -23,7 +23,34 @@ namespace {
 
 ErrorInfo failure(const QString& description) { return {1, QStringLiteral("ImportOpml"), description}; }
 
+QString fullReason() {
+  return QStringLiteral("The category is full: it holds no more than %1 feeds.").arg(FeedsDocument::kMaxChildren);
+}
+
 }  // namespace
+
+// feeds.fdb as the worker reads and changes it; what it would tell the user
+// waits for the window's thread.
+struct OpmlImporter::Database {
+  explicit Database(const QString& path) : batch(path, messages) {}
+  DeferredMessages messages;
+  FeedBatch batch;
+};
+
+struct OpmlImporter::Prepared {
+  bool loaded = false;
+  std::vector<size_t> full;  // checks past their category's room
+};
+
+// One feed (or an empty category) of the list as the worker subscribes it.
+struct OpmlImporter::Step {
+  QString category;
+  bool emptyCategory = false;
+  OpmlImportEntry entry;
+  int type = -1;  // < 0: refused before, entry.reason says why
+  QString id;
+  bool credentialsKept = false;
+};
 
 int OpmlImportReport::count(OpmlImportEntry::Outcome outcome) const {
   return static_cast<int>(
@@ -31,7 +58,11 @@ int OpmlImportReport::count(OpmlImportEntry::Outcome outcome) const {
 }
 
 OpmlImporter::OpmlImporter(const AppPaths& paths, UserMessages& messages, QObject* parent)
-    : QObject(parent), paths_(paths), messages_(messages) {}
+    : QObject(parent), paths_(paths), messages_(messages) {
+  worker_.setMaxThreadCount(1);
+}
+
+OpmlImporter::~OpmlImporter() { worker_.waitForDone(); }
 
 bool OpmlImporter::start(const OpmlOutline& outline) {
   if (running_) return false;
@@ -77,8 +108,64 @@ void OpmlImporter::begin() {
     complete();
     return;
   }
-  QStringList existing;
-  if (!mCategories(paths_, messages_).LoadCategories(existing)) {
+  checks_.clear();
+  for (const OpmlCategory& category : outline_.categories) {
+    // Names from a list are shown and printed: cleaned of controls as a title is.
+    const QString categoryName = ItemTitle::plain(category.name);
+    for (const OpmlFeed& feed : category.feeds) {
+      Check check;
+      check.category = categoryName;
+      check.feed = feed;
+      // Only web addresses are fetched: a list from elsewhere must not make
+      // the program read local files or other schemes.
+      if (!LinkPolicy::feedAddress(feed.url)) {
+        check.done = true;
+        check.reason = QStringLiteral("Only http and https addresses can be subscribed.");
+      }
+      checks_.push_back(std::move(check));
+    }
+  }
+  // The database is read once, away from the window: what each category can
+  // still take is known before anything is fetched.
+  std::vector<std::pair<QString, QString>> wanted;  // category, address; empty for a refused feed
+  wanted.reserve(checks_.size());
+  for (const Check& check : checks_) {
+    wanted.emplace_back(check.done ? QString() : check.category,
+                        check.done ? QString() : FeedCredentials::withoutCredentials(check.feed.url));
+  }
+  auto database = std::make_shared<Database>(paths_.feedsDb());
+  worker_.start([this, database, wanted = std::move(wanted)] {
+    Prepared result;
+    result.loaded = database->batch.load();
+    if (result.loaded) {
+      QHash<QString, int> room;  // by lower-case category name
+      for (size_t index = 0; index < wanted.size(); ++index) {
+        const auto& [category, url] = wanted[index];
+        if (category.isEmpty()) continue;
+        const QString key = category.toLower();
+        auto left = room.find(key);
+        if (left == room.end()) left = room.insert(key, database->batch.room(category));
+        // An address the category holds already is a duplicate, taking no room.
+        if (database->batch.hasUrl(category, url)) continue;
+        if (*left > 0) {
+          --*left;
+        } else {
+          result.full.push_back(index);
+        }
+      }
+    }
+    QMetaObject::invokeMethod(
+        this, [this, database, result] { prepared(database, result); }, Qt::QueuedConnection);
+  });
+}
+
+void OpmlImporter::prepared(const std::shared_ptr<Database>& database, const Prepared& result) {
+  database->messages.replayTo(messages_);
+  if (cancelled_) {
+    complete();
+    return;
+  }
+  if (!result.loaded) {
     finish(Result<OpmlImportReport>::failure(failure(QStringLiteral("The feed database could not be read."))));
     return;
   }
@@ -89,20 +176,10 @@ void OpmlImporter::begin() {
                                "imported."))));
     return;
   }
-  checks_.clear();
-  for (const OpmlCategory& category : outline_.categories) {
-    for (const OpmlFeed& feed : category.feeds) {
-      Check check;
-      check.category = category.name;
-      check.feed = feed;
-      // Only web addresses are fetched: a list from elsewhere must not make
-      // the program read local files or other schemes.
-      if (!LinkPolicy::feedAddress(feed.url)) {
-        check.done = true;
-        check.reason = QStringLiteral("Only http and https addresses can be subscribed.");
-      }
-      checks_.push_back(std::move(check));
-    }
+  database_ = database;
+  for (size_t index : result.full) {
+    checks_[index].done = true;
+    checks_[index].reason = fullReason();
   }
   checked_ = static_cast<int>(std::count_if(checks_.begin(), checks_.end(), [](const Check& c) { return c.done; }));
   emit progress(checked_, static_cast<int>(checks_.size()));
@@ -156,76 +233,141 @@ void OpmlImporter::complete() {
         Result<OpmlImportReport>::failure(failure(QStringLiteral("The import was cancelled; nothing was imported."))));
     return;
   }
-  finish(subscribe());
+  subscribe();
 }
 
 void OpmlImporter::finish(const Result<OpmlImportReport>& report) {
   running_ = false;
   checks_.clear();
   tickets_.clear();
+  database_.reset();
   emit finished(report);
 }
 
-OpmlImportReport OpmlImporter::subscribe() {
-  mCategories categories(paths_, messages_);
-  OpmlImportReport report;
-  mFeeds feeds(paths_, messages_);
-  auto ensureCategory = [&](const QString& name) {
-    return categories.CategoryExists(name) || categories.AddCategory(name);
-  };
+void OpmlImporter::subscribe() {
+  // What each feed becomes is settled here; the keyring is the window's
+  // thread's, so credentials are kept before the worker stores the feeds.
+  std::vector<Step> steps;
+  steps.reserve(checks_.size() + outline_.categories.size());
   size_t index = 0;
   for (const OpmlCategory& category : outline_.categories) {
     // An empty folder still becomes a category, so a list exported from an
     // empty category comes back whole.
-    // Names from a list are shown and printed: cleaned of controls as a title is.
-    const QString categoryName = ItemTitle::plain(category.name);
-    if (category.feeds.empty()) (void)ensureCategory(categoryName);
+    if (category.feeds.empty()) {
+      Step step;
+      step.category = ItemTitle::plain(category.name);
+      step.emptyCategory = true;
+      steps.push_back(std::move(step));
+    }
     for (size_t i = 0; i < category.feeds.size(); ++i, ++index) {
       const Check& check = checks_[index];
-      OpmlImportEntry entry;
-      entry.category = categoryName;
+      Step step;
+      step.category = check.category;
+      OpmlImportEntry& entry = step.entry;
+      entry.category = check.category;
       // Shown and stored without the user name and password it may carry.
       entry.url = FeedCredentials::withoutCredentials(check.feed.url);
       entry.name = ItemTitle::plain(check.title.isEmpty() ? check.feed.title : check.title);
       if (entry.name.isEmpty()) entry.name = entry.url;
-      if (check.type < 0) {
-        entry.reason = check.reason;
-        report.entries.push_back(std::move(entry));
-        continue;
-      }
-      if (!ensureCategory(categoryName)) {
-        entry.reason = QStringLiteral("Application failed to create specified Category.");
-        report.entries.push_back(std::move(entry));
-        continue;
-      }
-      FeedRecord record;
-      record.category = categoryName;
-      record.name = entry.name;
-      record.url = entry.url;
-      record.type = feedTypeFromCode(static_cast<qint16>(check.type));
-      if (feeds.FeedExists(record)) {
-        entry.outcome = OpmlImportEntry::Outcome::Duplicate;
-      } else {
-        record.id = util::NewFeedID();
+      entry.reason = check.reason;
+      step.type = check.type;
+      if (step.type >= 0) {
+        step.id = util::NewFeedID();
         // A list's "user:password@" goes to the keyring, never into feeds.fdb.
-        std::optional<QString> kept = entry.url;
         if (FeedCredentials::hasCredentials(check.feed.url)) {
-          kept = credentials_ ? credentials_->keep(record.id, check.feed.url) : std::nullopt;
-        }
-        if (!kept) {
-          entry.reason = QStringLiteral("The feed's user name and password could not be kept.");
-        } else if (feeds.AddFeed(record)) {
-          entry.outcome = OpmlImportEntry::Outcome::Added;
-          entry.feedId = record.id;
-        } else {
-          if (credentials_) credentials_->forget(record.id);
-          entry.reason = QStringLiteral("The feed database refused the feed.");
+          step.credentialsKept = credentials_ && credentials_->keep(step.id, check.feed.url);
+          if (!step.credentialsKept) {
+            step.type = -1;
+            entry.reason = QStringLiteral("The feed's user name and password could not be kept.");
+          }
         }
       }
-      report.entries.push_back(std::move(entry));
+      steps.push_back(std::move(step));
     }
   }
-  return report;
+  std::shared_ptr<Database> database = database_ ? database_ : std::make_shared<Database>(paths_.feedsDb());
+  worker_.start([this, database, steps = std::move(steps)]() mutable {
+    auto stored = std::make_shared<Stored>(store(*database, steps));
+    QMetaObject::invokeMethod(
+        this,
+        [this, database, stored] {
+          database->messages.replayTo(messages_);
+          // Credentials kept for a feed that was not stored go again.
+          if (credentials_) {
+            for (const QString& id : stored->forget) credentials_->forget(id);
+          }
+          finish(stored->report);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+OpmlImporter::Stored OpmlImporter::store(Database& database, std::vector<Step>& steps) {
+  FeedBatch& batch = database.batch;
+  Stored stored;
+  // The document read before the checks serves unless something else saved the file meanwhile.
+  if (!batch.unchangedOnDisk() && !batch.load()) {
+    stored.report = Result<OpmlImportReport>::failure(failure(QStringLiteral("The feed database could not be read.")));
+    for (const Step& step : steps) {
+      if (step.credentialsKept) stored.forget << step.id;
+    }
+    return stored;
+  }
+  OpmlImportReport report;
+  QHash<QString, int> fullCounts;  // by category as first named
+  std::vector<size_t> added;       // entries stored, once the file is saved
+  for (Step& step : steps) {
+    if (step.emptyCategory) {
+      (void)batch.ensureCategory(step.category);
+      continue;
+    }
+    OpmlImportEntry& entry = step.entry;
+    if (step.type >= 0) {
+      FeedRecord record;
+      record.category = step.category;
+      record.name = entry.name;
+      record.url = entry.url;
+      record.type = feedTypeFromCode(static_cast<qint16>(step.type));
+      record.id = step.id;
+      entry.reason.clear();
+      if (!batch.ensureCategory(step.category)) {
+        entry.reason = QStringLiteral("Application failed to create specified Category.");
+      } else if (batch.exists(record)) {
+        entry.outcome = OpmlImportEntry::Outcome::Duplicate;
+      } else if (batch.room(step.category) <= 0) {
+        entry.reason = fullReason();
+      } else if (batch.add(record)) {
+        entry.outcome = OpmlImportEntry::Outcome::Added;
+        entry.feedId = record.id;
+        added.push_back(report.entries.size());
+      } else {
+        entry.reason = QStringLiteral("The feed database refused the feed.");
+      }
+    }
+    if (entry.reason == fullReason()) {
+      auto counted = std::find_if(report.full.begin(), report.full.end(), [&](const OpmlFullCategory& full) {
+        return full.category.compare(entry.category, Qt::CaseInsensitive) == 0;
+      });
+      if (counted == report.full.end()) counted = report.full.insert(report.full.end(), {entry.category, 0});
+      ++counted->refused;
+    }
+    if (step.credentialsKept && entry.outcome != OpmlImportEntry::Outcome::Added) stored.forget << step.id;
+    report.entries.push_back(std::move(entry));
+  }
+  if (!batch.save()) {
+    // Nothing of the import is on disk: no feed counts as added.
+    for (size_t index : added) {
+      OpmlImportEntry& entry = report.entries[index];
+      entry.outcome = OpmlImportEntry::Outcome::Refused;
+      entry.reason = QStringLiteral("The feed database refused the feed.");
+      entry.feedId.clear();
+    }
+    for (const Step& step : steps) {
+      if (step.credentialsKept && !stored.forget.contains(step.id)) stored.forget << step.id;
+    }
+  }
+  stored.report = std::move(report);
+  return stored;
 }
 
 }  // namespace tidewell

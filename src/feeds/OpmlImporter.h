@@ -7,6 +7,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -31,8 +33,16 @@ struct OpmlImportEntry {
   QString reason;  // when refused
 };
 
+// A category's feeds that did not fit in it (FeedsDocument::kMaxChildren).
+struct OpmlFullCategory {
+  QString category;
+  int refused = 0;
+};
+
 struct OpmlImportReport {
   std::vector<OpmlImportEntry> entries;  // document order
+  // Said once per category, whatever the number of feeds refused for want of room.
+  std::vector<OpmlFullCategory> full;
   int count(OpmlImportEntry::Outcome outcome) const;
 };
 
@@ -41,6 +51,10 @@ struct OpmlImportReport {
 // title (several at a time, each with the dialog's time limit), then the
 // feeds are added in document order to their categories (created when
 // missing); a feed its category already holds (FeedExists) is skipped.
+// feeds.fdb is read and written on a worker thread, once per import: before
+// the checks (feeds past their category's room are refused then, unfetched)
+// and, unless something else saved it meanwhile, the same document takes
+// every feed and is saved once at the end.
 // start() returns at once and finished() follows once, from the event loop.
 class OpmlImporter : public QObject {
   Q_OBJECT
@@ -50,6 +64,7 @@ class OpmlImporter : public QObject {
   static constexpr int kDefaultConcurrency = 8;
 
   OpmlImporter(const AppPaths& paths, UserMessages& messages, QObject* parent = nullptr);
+  ~OpmlImporter() override;
 
   // The program's check queue; none: the import makes its own, with
   // kDefaultConcurrency downloads at once unless told otherwise.
@@ -83,7 +98,7 @@ class OpmlImporter : public QObject {
 
  private:
   struct Check {
-    QString category;
+    QString category;  // cleaned, as stored
     OpmlFeed feed;
     bool done = false;
     int type = -1;
@@ -91,12 +106,23 @@ class OpmlImporter : public QObject {
     QString reason;
   };
 
+  struct Database;
+  struct Prepared;
+  struct Step;
+  struct Stored {
+    Result<OpmlImportReport> report = Result<OpmlImportReport>(OpmlImportReport{});
+    QStringList forget;  // feed ids whose kept credentials go again
+  };
+  // On the worker: the steps' feeds into the database, saved once.
+  static Stored store(Database& database, std::vector<Step>& steps);
+
   void begin();
+  void prepared(const std::shared_ptr<Database>& database, const Prepared& result);
   void onChecked(size_t index, const FeedCheckResult& result);
   CheckQueue& queue();
   // Every check is done: the feeds are added and the report goes out.
   void complete();
-  OpmlImportReport subscribe();
+  void subscribe();
   void finish(const Result<OpmlImportReport>& report);
 
   AppPaths paths_;
@@ -114,6 +140,8 @@ class OpmlImporter : public QObject {
   int checked_ = 0;
   bool running_ = false;
   bool cancelled_ = false;
+  std::shared_ptr<Database> database_;  // loaded before the checks
+  QThreadPool worker_;                  // feeds.fdb's reads and writes; last, so it is waited for first
 };
 
 }  // namespace tidewell

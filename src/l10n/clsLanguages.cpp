@@ -125,6 +125,8 @@ const QList<QPair<QString, QString>>& clsLanguages::defaultMessages() {
       {QStringLiteral("MSG_DSK_CANCEL"), QStringLiteral("Cancel")},
       {QStringLiteral("MSG_DSK_OPML_SUMMARY"),
        QStringLiteral("%1 added, %2 skipped as already subscribed, %3 refused.")},
+      {QStringLiteral("MSG_DSK_OPML_FULL"),
+       QStringLiteral("%1 feeds did not fit in the category \"%2\": a category holds no more than %3 feeds.")},
       {QStringLiteral("MSG_DSK_OPML_UNWRITABLE"), QStringLiteral("Cannot write %1.")},
       {QStringLiteral("MSG_DSK_OPML_WRITTEN"), QStringLiteral("%1 categories with %2 feeds written to %3.")},
       {QStringLiteral("MSG_DSK_PICK_FEED"), QStringLiteral("The page offers several feeds. Choose one:")},

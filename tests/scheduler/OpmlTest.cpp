@@ -1,6 +1,7 @@
 #include "SchedulerFixture.h"
 #include "support/CliRunner.h"
 
+#include "feeddb/FeedsDocument.h"
 #include "feeddb/OpmlDocument.h"
 #include "feeddb/mCategories.h"
 #include "feeddb/mFeeds.h"
@@ -9,6 +10,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace tidewell::test {
 namespace {
@@ -20,6 +24,32 @@ QByteArray podcastFeed(const QString& title) {
 
 QByteArray titledRss(const QString& title) {
   return "<rss version=\"2.0\"><channel><title>" + title.toUtf8() + "</title></channel></rss>";
+}
+
+// A feeds.fdb whose category "Full" holds this many feeds.
+QByteArray feedsDbWith(int feeds) {
+  QByteArray xml = "<categories><category name=\"Full\">";
+  for (int i = 0; i < feeds; ++i) {
+    xml += "<feed name=\"F" + QByteArray::number(i) + "\" type=\"0\" id=\"" +
+           QByteArray::number(i).rightJustified(8, '0') + "-0000-4000-8000-000000000000\">http://127.0.0.1:9/" +
+           QByteArray::number(i) + "</feed>";
+  }
+  return xml + "</category></categories>";
+}
+
+// An OPML list of categories, each with its count of feeds: distinct addresses of one document.
+QByteArray listOf(const QUrl& address, const std::vector<std::pair<QByteArray, int>>& categories) {
+  QByteArray body;
+  int n = 0;
+  for (const auto& [name, count] : categories) {
+    body += "<outline text=\"" + name + "\">";
+    for (int i = 0; i < count; ++i, ++n) {
+      body += "<outline text=\"New " + QByteArray::number(n) + "\" xmlUrl=\"" + address.toString().toUtf8() + "?" +
+              QByteArray::number(n) + "\"/>";
+    }
+    body += "</outline>";
+  }
+  return "<opml version=\"2.0\"><body>" + body + "</body></opml>";
 }
 
 QByteArray titledAtom(const QString& title) {
@@ -196,6 +226,62 @@ TEST_F(OpmlRoundTrip, EachFeedIsAddedSkippedOrRefusedWithItsReason) {
   EXPECT_FALSE(importer.Import(outline.value()).ok());
   EXPECT_EQ(home.read(QStringLiteral("feeds.fdb")), before);
   EXPECT_EQ(server.hits(QStringLiteral("/good.xml")), 2);  // the second outline of it was fetched too
+}
+
+TEST_F(OpmlRoundTrip, FeedsPastACategorysRoomAreRefusedUnfetchedAndSaidOnce) {
+  server.route(QStringLiteral("/t.xml"), {.body = titledRss(QString())});
+  home.write(QStringLiteral("feeds.fdb"), feedsDbWith(FeedsDocument::kMaxChildren - 2));
+  const QString list =
+      home.write(QStringLiteral("list.opml"), listOf(server.url(QStringLiteral("/t.xml")), {{"full", 5}}));
+
+  const CliRun run = runCli({QStringLiteral("--home"), home.path(), QStringLiteral("import-opml"), list});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out.count("added\t"), 2) << run.out.toStdString();
+  EXPECT_EQ(run.out.count("refused\tfull\t"), 3) << run.out.toStdString();
+  EXPECT_EQ(run.out.count("holds no more than 32767 feeds"), 3);
+  // One line for the category, none per feed.
+  EXPECT_EQ(run.err.count("3 feeds not imported: category \"full\" holds no more than 32767 feeds"), 1)
+      << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("Overflow")) << run.err.toStdString();
+  EXPECT_EQ(server.hits(QStringLiteral("/t.xml")), 2);  // what cannot be stored is not fetched
+  const std::vector<OpmlCategory> stored = contents(home);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].feeds.size(), static_cast<size_t>(FeedsDocument::kMaxChildren));
+  EXPECT_EQ(stored[0].feeds.back().title, QStringLiteral("New 1"));
+}
+
+TEST_F(OpmlRoundTrip, AnImportWritesTheDatabaseOnce) {
+  server.route(QStringLiteral("/t.xml"), {.body = titledRss(QString())});
+  addFeed(home, QStringLiteral("News"), QStringLiteral("Daily News"), QStringLiteral("/news.xml"), FeedType::RSS);
+  const QByteArray list = listOf(server.url(QStringLiteral("/t.xml")), {{"News", 3}, {"Other", 2}, {"Empty", 0}});
+  const Result<OpmlOutline> outline = OpmlDocument::Parse(list);
+  ASSERT_TRUE(outline.ok());
+
+  // Every save renames a whole new file onto feeds.fdb.
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(home.path()).constData(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+  OpmlImporter importer(home.paths(), messages);
+  importer.setConnectivityTest([] { return true; });
+  const Result<OpmlImportReport> report = importer.Import(outline.value());
+  int writes = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t length; (length = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0 && qstrcmp(event->name, "feeds.fdb") == 0) ++writes;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  ASSERT_TRUE(report.ok());
+  EXPECT_EQ(report.value().count(OpmlImportEntry::Outcome::Added), 5);
+  EXPECT_EQ(writes, 1);
+  const std::vector<OpmlCategory> stored = contents(home);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0].feeds.size(), 4u);
+  EXPECT_EQ(stored[1].name, QStringLiteral("Other"));
+  EXPECT_EQ(stored[2].name, QStringLiteral("Empty"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "core/ui/Platform.h"
+#include "feeddb/FeedsDocument.h"
 #include "feeddb/OpmlDocument.h"
 #include "feeds/OpmlImporter.h"
 
@@ -86,6 +87,11 @@ void OpmlTransfer::onImported(const Result<OpmlImportReport>& report) {
                         .arg(result.count(OpmlImportEntry::Outcome::Added))
                         .arg(result.count(OpmlImportEntry::Outcome::Duplicate))
                         .arg(result.count(OpmlImportEntry::Outcome::Refused));
+  // A full category is said once, however many of the list's feeds it could not take.
+  for (const OpmlFullCategory& full : result.full) {
+    summary += QStringLiteral("\n") +
+               text("MSG_DSK_OPML_FULL").arg(full.refused).arg(full.category).arg(FeedsDocument::kMaxChildren);
+  }
   int listed = 0;
   for (const OpmlImportEntry& entry : result.entries) {
     if (entry.outcome != OpmlImportEntry::Outcome::Refused) continue;

@@ -111,7 +111,23 @@ CategoryTreeWidget::CategoryTreeWidget(AppContext& context, TreeHost& host, QWid
   connect(this, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item) { host_.setNewFeedEnabled(item && !isRoot(item)); });
   connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { openNode(item); });
+  // The key table holds node pointers: any node that goes (or moves) empties
+  // it; a new node or a changed key makes it incomplete.
+  const auto forget = [this] {
+    keys_.clear();
+    keysComplete_ = false;
+  };
+  connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+  connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, forget);
+  connect(model(), &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
+  connect(model(), &QAbstractItemModel::rowsAboutToBeMoved, this, forget);
+  connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { keysComplete_ = false; });
+  connect(model(), &QAbstractItemModel::dataChanged, this, [this] { keysComplete_ = false; });
 }
+
+// The view's model outlives this part of the tree: its removals while the
+// widget goes must not reach the key table.
+CategoryTreeWidget::~CategoryTreeWidget() { disconnect(model(), nullptr, this, nullptr); }
 
 void CategoryTreeWidget::setCount(QTreeWidgetItem* item, int count, bool bold) {
   if (item->data(0, CountRole).toInt() != count) item->setData(0, CountRole, count);
@@ -220,12 +236,18 @@ FeedRecord CategoryTreeWidget::recordOf(const QTreeWidgetItem* feedItem) {
 }
 
 QIcon CategoryTreeWidget::imageIcon(int image) {
+  // Made once: a tree of thousands of feeds shares five pictures.
+  static const QIcon root(QStringLiteral(":/icons/tree-root.png"));
+  static const QIcon category(QStringLiteral(":/icons/tree-category.png"));
+  static const QIcon atom(QStringLiteral(":/icons/tree-atom.png"));
+  static const QIcon podcast(QStringLiteral(":/icons/tree-podcast.png"));
+  static const QIcon rss(QStringLiteral(":/icons/tree-rss.png"));
   switch (image) {
-    case 1: return QIcon(QStringLiteral(":/icons/tree-root.png"));
-    case 2: return QIcon(QStringLiteral(":/icons/tree-category.png"));
-    case 4: return QIcon(QStringLiteral(":/icons/tree-atom.png"));
-    case 5: return QIcon(QStringLiteral(":/icons/tree-podcast.png"));
-    default: return QIcon(QStringLiteral(":/icons/tree-rss.png"));
+    case 1: return root;
+    case 2: return category;
+    case 4: return atom;
+    case 5: return podcast;
+    default: return rss;
   }
 }
 
@@ -249,29 +271,29 @@ void CategoryTreeWidget::showFeedIcon(const QString& feedId) {
   item->setIcon(0, feedIcon(feedId, imageOf(item)));
 }
 
-void CategoryTreeWidget::addNode(QTreeWidgetItem* parent, const CategoryNode& node) {
-  QTreeWidgetItem* item = newNode(parent);
+QTreeWidgetItem* CategoryTreeWidget::buildNode(const CategoryNode& node, QTreeWidgetItem* parent, bool account) {
+  QTreeWidgetItem* item = parent ? new TreeNode(parent) : new TreeNode();
   item->setText(0, node.text);
   item->setData(0, KeyRole, node.key);
   item->setData(0, TagRole, node.tag);
   item->setData(0, ImageRole, node.image);
   item->setIcon(0, CategoryTree::isFeedKey(node.key) ? feedIcon(node.key, node.image) : imageIcon(node.image));
   item->setToolTip(0, node.tag.isEmpty() ? ItemTitle::plain(node.text) : node.tag);
+  account = account || (!parent && CategoryTree::isAccountKey(node.key));
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (inAccount(item)) {
+  if (account) {
     // The server decides its names; a feed moves among the account's
     // categories on the server.
     if (CategoryTree::isFeedKey(node.key)) flags |= Qt::ItemIsDragEnabled;
     if (parent != nullptr && isAccount(parent)) flags |= Qt::ItemIsDropEnabled;
-    item->setFlags(flags);
-    for (const CategoryNode& child : node.children) addNode(item, child);
-    return;
+  } else {
+    if (!CategoryTree::isRootKey(node.key)) flags |= Qt::ItemIsEditable;
+    if (CategoryTree::isFeedKey(node.key)) flags |= Qt::ItemIsDragEnabled;
+    if (!CategoryTree::isFeedKey(node.key) && !CategoryTree::isRootKey(node.key)) flags |= Qt::ItemIsDropEnabled;
   }
-  if (!CategoryTree::isRootKey(node.key)) flags |= Qt::ItemIsEditable;
-  if (CategoryTree::isFeedKey(node.key)) flags |= Qt::ItemIsDragEnabled;
-  if (!CategoryTree::isFeedKey(node.key) && !CategoryTree::isRootKey(node.key)) flags |= Qt::ItemIsDropEnabled;
   item->setFlags(flags);
-  for (const CategoryNode& child : node.children) addNode(item, child);
+  for (const CategoryNode& child : node.children) buildNode(child, item, account);
+  return item;
 }
 
 void CategoryTreeWidget::LoadCategories() {
@@ -280,10 +302,13 @@ void CategoryTreeWidget::LoadCategories() {
   mCategories(context_.paths, context_.messages).LoadCategories(model);
   setUpdatesEnabled(false);
   clear();
-  addNode(nullptr, model.root());
-  for (const CategoryNode& account : host_.accountNodes()) addNode(nullptr, account);
-  for (int t = 0; t < topLevelItemCount(); ++t) {
-    QTreeWidgetItem* top = topLevelItem(t);
+  // Each top node is built whole before it joins the view: the view then
+  // takes its rows once instead of one insertion (and one relayout) per feed.
+  QList<QTreeWidgetItem*> tops;
+  tops << buildNode(model.root());
+  for (const CategoryNode& account : host_.accountNodes()) tops << buildNode(account);
+  addTopLevelItems(tops);
+  for (QTreeWidgetItem* top : tops) {
     top->setExpanded(true);
     for (int i = 0; i < top->childCount(); ++i) top->child(i)->setExpanded(true);
   }
@@ -304,10 +329,18 @@ void CategoryTreeWidget::retranslate() {
 
 QTreeWidgetItem* CategoryTreeWidget::findKey(const QString& key) const {
   if (key.isEmpty()) return nullptr;
+  // Looked up for every count, icon and check: one walk fills the table, which
+  // any removal empties (a node seen again under its key is still checked).
+  const auto known = keys_.constFind(key);
+  if (known != keys_.constEnd() && keyOf(*known) == key) return *known;
+  if (keysComplete_) return nullptr;
+  keys_.clear();
   for (QTreeWidgetItemIterator it(const_cast<CategoryTreeWidget*>(this)); *it; ++it) {
-    if (keyOf(*it) == key) return *it;
+    const QString itemKey = keyOf(*it);
+    if (!itemKey.isEmpty() && !keys_.contains(itemKey)) keys_.insert(itemKey, *it);
   }
-  return nullptr;
+  keysComplete_ = true;
+  return keys_.value(key);
 }
 
 QTreeWidgetItem* CategoryTreeWidget::selectedNode() const {

@@ -4,6 +4,7 @@
 #include "feeddb/FeedRecord.h"
 #include "query/QueryItem.h"
 
+#include <QHash>
 #include <QTreeWidget>
 
 #include <optional>
@@ -28,6 +29,7 @@ class CategoryTreeWidget : public QTreeWidget {
   static inline const QString kFeedMimeType = QStringLiteral("application/x-tidewell-feed");
 
   CategoryTreeWidget(AppContext& context, TreeHost& host, QWidget* parent = nullptr);
+  ~CategoryTreeWidget() override;
 
   // Rebuilds the tree from the file; the previously selected node (by key)
   // is selected again when it still exists.
@@ -122,12 +124,15 @@ class CategoryTreeWidget : public QTreeWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void addNode(QTreeWidgetItem* parent, const CategoryNode& node);
+  // A node and its children, under parent or (none) detached; account: under a sync account's node.
+  QTreeWidgetItem* buildNode(const CategoryNode& node, QTreeWidgetItem* parent = nullptr, bool account = false);
   void popupMenuOf(QTreeWidgetItem* item, const QPoint& globalPos);
 
   AppContext& context_;
   TreeHost& host_;
   std::optional<FeedRecord> dragged_;
+  mutable QHash<QString, QTreeWidgetItem*> keys_;  // findKey's table: the first node of each key
+  mutable bool keysComplete_ = false;              // every node of the tree is in keys_
 };
 
 }  // namespace tidewell

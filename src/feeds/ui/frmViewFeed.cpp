@@ -9,6 +9,7 @@
 #include "feeds/FeedParser.h"
 #include "feeds/ItemIndex.h"
 #include "feeds/ItemTitle.h"
+#include "feeds/StoreReader.h"
 #include "feeds/ViewerCheck.h"
 #include "feeds/ui/ItemRow.h"
 #include "feeds/ui/LinkOpener.h"
@@ -104,6 +105,9 @@ frmViewFeed::frmViewFeed(AppContext& context, Platform& platform, ViewerHost& ho
   // Tab goes as the eye does: the filter, the list, the item's text.
   setTabOrder(reading_->txtFilter(), list_);
   setTabOrder(list_, preview_);
+
+  storeReader_ = new StoreReader(context_.messages, this);
+  connect(storeReader_, &StoreReader::loaded, this, &frmViewFeed::storedItemsRead);
 
   delay_.setObjectName(QStringLiteral("tmrDelay"));
   delay_.setSingleShot(true);
@@ -227,8 +231,29 @@ void frmViewFeed::LoadFeedData(bool loadStored) {
     setCaption(feedCaption_ + text("MSG_WND_LOADING"));
     QCoreApplication::processEvents();
     if (!self) return;
+    // A feed's store is read on the reader's thread; the rest of the load follows it.
+    if (!showsQuery() && QFile::exists(itemStorePath())) {
+      stillExecuting_ = true;
+      list_->clear();
+      idCounts_.clear();
+      storeReader_->read(itemStorePath());
+      return;
+    }
     LoadStoredItems();
   }
+  checkAfterLoad();
+}
+
+void frmViewFeed::storedItemsRead(const StoreContents& contents) {
+  ownPictures_ = contents.remotePictures;
+  if (contents.stored) showStoredItems(*contents.stored);
+  stillExecuting_ = false;
+  if (contents.stored) reading_->afterLoad();
+  if (loading_) checkAfterLoad();
+}
+
+void frmViewFeed::checkAfterLoad() {
+  QPointer<frmViewFeed> self(this);
   // An account's feed is brought by its sync, never fetched from its address.
   if (!checkForNewItems_ || showsQuery() || context_.readingJournal->records(feedId_)) return endLoad(feedCaption_);
 
@@ -301,9 +326,17 @@ void frmViewFeed::LoadStoredItems() {
     stillExecuting_ = false;
     return;
   }
+  showStoredItems(*stored);
+  stillExecuting_ = false;
+  reading_->afterLoad();
+}
+
+void frmViewFeed::showStoredItems(const StoredItems& stored) {
+  list_->clear();
+  idCounts_.clear();
   QList<QTreeWidgetItem*> rows;
-  rows.reserve(static_cast<qsizetype>(stored->items.size()));
-  for (const StoredItem& item : stored->items) {
+  rows.reserve(static_cast<qsizetype>(stored.items.size()));
+  for (const StoredItem& item : stored.items) {
     idCounts_[item.id] = qMax(idCounts_.value(item.id), item.occurrence + 1);
     if (item.hidden) continue;  // a rule took it away; the store keeps it so it never comes back as new
     ItemRow* row = ItemRow::fromStored(item);
@@ -317,8 +350,6 @@ void frmViewFeed::LoadStoredItems() {
   list_->addTopLevelItems(rows);
   applySort();
   if (list_->topLevelItemCount() > 0) list_->scrollToItem(list_->topLevelItem(0));
-  stillExecuting_ = false;
-  reading_->afterLoad();
 }
 
 void frmViewFeed::LoadQueryItems() {

@@ -28,6 +28,8 @@ class ViewerHost;
 class ViewerReading;
 class ViewerCheck;
 class ViewerItemCommands;
+class StoreReader;
+struct StoreContents;
 struct PageColours;
 
 // The window in which one feed is read: its stored items in lstItems, a check
@@ -103,6 +105,8 @@ class frmViewFeed : public QWidget {
   QSplitter* picSplitter() const { return splitter_; }
   QTimer& tmrDelay() { return delay_; }
   ViewerReading& reading() { return *reading_; }
+  // Where the stored items are read when the window opens (never its own thread).
+  StoreReader& storeReader() { return *storeReader_; }
   QString itemStorePath() const;
 
   // The sort by a header click: "Title" by title, "Published On" by the date
@@ -133,6 +137,12 @@ class frmViewFeed : public QWidget {
   // The feed's caption with its " [new]" mark when the last check added items.
   QString plainCaption() const;
   void LoadStoredItems();
+  // The rows of a store's items (the list cleared first).
+  void showStoredItems(const StoredItems& stored);
+  // A load's stored items came from the reader: they show, then the check starts.
+  void storedItemsRead(const StoreContents& contents);
+  // The part of a load after the stored items: the check of the feed, or the load's end.
+  void checkAfterLoad();
   void LoadQueryItems();
   void onChecked(const FeedCheckResult& result);
   void endLoad(const QString& caption);
@@ -165,6 +175,7 @@ class frmViewFeed : public QWidget {
   ViewerReading* reading_;
   std::unique_ptr<ViewerItemCommands> commands_;
   ViewerCheck* check_ = nullptr;
+  StoreReader* storeReader_;
   QTimer delay_;
   QIcon unreadIcon_;
   QIcon readIcon_;

@@ -2,6 +2,7 @@
 #include "app/ui/MainMenus.h"
 #include "app/ui/OpmlTransfer.h"
 #include "app/ui/frmMain.h"
+#include "feeddb/FeedsDocument.h"
 #include "feeddb/OpmlDocument.h"
 #include "feeddb/mFeeds.h"
 #include "support/ScriptedMessages.h"
@@ -93,6 +94,38 @@ class OpmlWindowTest : public QObject {
     const QString summary = h.messages.texts().first();
     QVERIFY2(summary.startsWith("2 added, 1 skipped as already subscribed, 1 refused."), qPrintable(summary));
     QVERIFY2(summary.contains("\nP: "), qPrintable(summary));  // the refused feed by name, with its reason
+  }
+
+  void aFullCategoryIsSaidOnceInTheSummary() {
+    TestHttpServer server;
+    server.route("/t.xml", {.body = rss("")});
+    Harness h;
+    // "Full" can take one more feed; the list brings three.
+    QByteArray db = "<categories><category name=\"Full\">";
+    for (int i = 0; i < FeedsDocument::kMaxChildren - 1; ++i) {
+      db += "<feed name=\"F" + QByteArray::number(i) + "\" type=\"0\" id=\"" +
+            QByteArray::number(i).rightJustified(8, '0') + "-0000-4000-8000-000000000000\">http://127.0.0.1:9/" +
+            QByteArray::number(i) + "</feed>";
+    }
+    h.home.write("feeds.fdb", db + "</category></categories>");
+    QByteArray outlines;
+    for (int i = 0; i < 3; ++i) {
+      outlines += "<outline text=\"New " + QByteArray::number(i) + "\" xmlUrl=\"" +
+                  server.url("/t.xml").toString().toUtf8() + "?" + QByteArray::number(i) + "\"/>";
+    }
+    h.platform.chosenFile = h.list("<outline text=\"Full\">" + outlines + "</outline>");
+    QSignalSpy finished(&h.window->opml(), &OpmlTransfer::importFinished);
+    QVERIFY(h.window->opml().importOpml());
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(h.feedsIn("Full"), FeedsDocument::kMaxChildren);
+    // One box: the summary, naming the full category once.
+    QCOMPARE(h.messages.texts().size(), 1);
+    const QString summary = h.messages.texts().first();
+    QVERIFY2(summary.startsWith("1 added, 0 skipped as already subscribed, 2 refused."), qPrintable(summary));
+    QCOMPARE(summary.count("did not fit"), 1);
+    QVERIFY2(
+        summary.contains("2 feeds did not fit in the category \"Full\": a category holds no more than 32767 feeds."),
+        qPrintable(summary));
   }
 
   void cancelledImportAddsNothing() {

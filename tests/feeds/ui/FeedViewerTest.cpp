@@ -1,6 +1,7 @@
 #include "app/AppContext.h"
 #include "core/clsMD5.h"
 #include "feeds/ItemStore.h"
+#include "feeds/StoreReader.h"
 #include "feeds/ui/EnclosureSaver.h"
 #include "feeds/ui/PreviewBrowser.h"
 #include "feeds/ui/PreviewPage.h"
@@ -23,11 +24,14 @@
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
+#include <QTimeZone>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace tidewell;
@@ -87,6 +91,23 @@ struct Harness : AppFixture {
   std::unique_ptr<frmViewFeed> viewer;
 };
 
+// A store of count items as a check writes it, item i dated i minutes after
+// the first and unread when i is a multiple of three; written as text, so
+// large stores take no time to make.
+void writeStore(const QString& path, int count) {
+  QByteArray store = "<data><items>";
+  for (int i = 0; i < count; ++i) {
+    const QDateTime date = QDateTime(QDate(2020, 1, 1), QTime(0, 0), QTimeZone::utc()).addSecs(60LL * i);
+    store += "<item id=\"" + QByteArray::number(i, 16).rightJustified(32, '0') + "\" status=\"" +
+             (i % 3 == 0 ? "0" : "1") + "\"><title>Item " + QByteArray::number(i) +
+             "</title><link>http://example.org/" + QByteArray::number(i) + "</link><date>" +
+             date.toString(QStringLiteral("yyyy-MMM-ddTHH:mm:ss")).toUtf8() + "</date><desc>d</desc><media/></item>";
+  }
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(store + "</items><latest>20991231000000</latest></data>\n");
+}
+
 ino_t inodeOf(const QString& path) {
   struct stat info {};
   return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
@@ -98,6 +119,36 @@ class FeedViewerTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Opening reads the store on the reader's thread; the rows come by its signal.
+  void openingReadsTheStoreAwayFromTheWindowsThread() {
+    Harness h;
+    writeStore(h.context.paths.itemStore(kFeedId), 3);
+    h.viewer->setCheckForNewItems(false);
+    std::atomic<QThread*> readOn{nullptr};
+    h.viewer->storeReader().setRead([&readOn](const QString& path, UserMessages& messages) {
+      readOn = QThread::currentThread();
+      return StoreReader::readStore(path, messages);
+    });
+    QVERIFY(test::loadFeedAndWait(*h.viewer, true));
+    QVERIFY(readOn.load() != nullptr);
+    QVERIFY(readOn.load() != QThread::currentThread());
+    QCOMPARE(h.titles(), (QStringList{"Item 2", "Item 1", "Item 0"}));
+    QVERIFY(!h.viewer->StillExecuting());
+  }
+
+  void aLargeStoreListsEveryRowNewestFirst() {
+    constexpr int kItems = 20000;
+    Harness h;
+    writeStore(h.context.paths.itemStore(kFeedId), kItems);
+    h.viewer->setCheckForNewItems(false);
+    QVERIFY(test::loadFeedAndWait(*h.viewer, true));
+    QCOMPARE(h.list()->topLevelItemCount(), kItems);
+    QCOMPARE(h.titles().mid(0, 3), (QStringList{"Item 19999", "Item 19998", "Item 19997"}));
+    QVERIFY(!h.row(0)->font(frmViewFeed::ColTitle).bold());  // 19999 is read
+    QVERIFY(h.row(1)->font(frmViewFeed::ColTitle).bold());   // 19998 is unread
+    QVERIFY(h.messages.empty());
+  }
+
   void firstOpenFillsTheListNewestFirstWithEveryCaption() {
     TestHttpServer server;
     server.route(QStringLiteral("/feed.xml"), {.body = threeItems()});
