@@ -4,13 +4,13 @@
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include <functional>
 #include <optional>
 
 namespace tidewell {
 
+class CheckQueue;
 class UserMessages;
 
 // What a viewer lists from a feed's store: its items and the feed's own
@@ -21,19 +21,19 @@ struct StoreContents {
 };
 
 // Reads item stores away from the window's thread: a store of 100,000 items
-// takes its time to parse, and the window goes on meanwhile. read() returns
-// at once; loaded() follows from the owner's event loop, after what the
-// reading had to say went to the messages. A newer read supersedes an older
-// one still under way (only the newest is delivered).
+// takes its time to parse, and the window goes on meanwhile. The read is a
+// store task of the check queue, so it sees every change queued before it
+// (a read mark, a merge) and none queued after. read() returns at once;
+// loaded() follows from the owner's event loop, after what the reading had
+// to say went to the messages. A newer read supersedes an older one still
+// under way (only the newest is delivered).
 class StoreReader : public QObject {
   Q_OBJECT
 
  public:
   using Read = std::function<StoreContents(const QString& path, UserMessages& messages)>;
 
-  StoreReader(UserMessages& messages, QObject* parent = nullptr);
-  // Waits for a read under way.
-  ~StoreReader() override;
+  StoreReader(CheckQueue& queue, UserMessages& messages, QObject* parent = nullptr);
 
   // The reading itself (the store's items and options by default); tests
   // wrap it to see where it runs.
@@ -47,11 +47,11 @@ class StoreReader : public QObject {
   void loaded(const tidewell::StoreContents& contents);
 
  private:
+  CheckQueue& queue_;
   UserMessages& messages_;
   Read read_;
   int generation_ = 0;
   int pending_ = 0;
-  QThreadPool worker_;  // last: waited for before the rest goes
 };
 
 }  // namespace tidewell

@@ -106,7 +106,7 @@ frmViewFeed::frmViewFeed(AppContext& context, Platform& platform, ViewerHost& ho
   setTabOrder(reading_->txtFilter(), list_);
   setTabOrder(list_, preview_);
 
-  storeReader_ = new StoreReader(context_.messages, this);
+  storeReader_ = new StoreReader(context_.checks, context_.messages, this);
   connect(storeReader_, &StoreReader::loaded, this, &frmViewFeed::storedItemsRead);
 
   delay_.setObjectName(QStringLiteral("tmrDelay"));
