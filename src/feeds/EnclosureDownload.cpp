@@ -66,10 +66,9 @@ void EnclosureDownload::start(const QUrl& url, const QString& targetPath) {
 void EnclosureDownload::cancel() {
   // Once the last byte is in, the file is being made durable: too late to cancel.
   if (!running_ || !download_->isRunning()) return;
-  running_ = false;
   // The downloader answers the abort at once; that answer is not this end.
+  running_ = false;
   download_->abort();
-  running_ = true;
   end(QStringLiteral("Cancelled."));
 }
 
