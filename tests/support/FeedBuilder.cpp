@@ -4,10 +4,10 @@
 
 namespace tidewell::test {
 
-FeedItem datedItem(const QString& title, int day) {
+FeedItem datedItem(const QString& title, int day, const QString& body) {
   FeedItem it;
   it.title = title;
-  it.description = QStringLiteral("d");
+  it.description = body;
   it.link = QStringLiteral("http://example.org/") + title;
   it.id = clsMD5().GetMD5(it.link);
   it.day = QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));

@@ -21,7 +21,7 @@ QByteArray atomEntry(const QString& title, const QString& link, const QString& u
 QByteArray atom(const QList<QByteArray>& entries, const QString& feedTitle = QStringLiteral("Coast"));
 
 // An item as a check would store it: its link http://example.org/TITLE (the
-// id its MD5), the body "d", dated DAY March 2026 at 08:00:00.
-FeedItem datedItem(const QString& title, int day);
+// id its MD5), the body given ("d" by default), dated DAY March 2026 at 08:00:00.
+FeedItem datedItem(const QString& title, int day, const QString& body = QStringLiteral("d"));
 
 }  // namespace tidewell::test

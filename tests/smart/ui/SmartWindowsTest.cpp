@@ -1,5 +1,4 @@
 #include "app/AppContext.h"
-#include "core/clsMD5.h"
 #include "feeds/FeedReading.h"
 #include "feeds/ItemIndex.h"
 #include "feeds/ItemStore.h"
@@ -8,6 +7,7 @@
 #include "smart/ui/frmRules.h"
 #include "smart/ui/frmSmartFeed.h"
 #include "support/AppFixture.h"
+#include "support/FeedBuilder.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -26,18 +26,7 @@ namespace {
 const QString kGazette = QStringLiteral("33333333-0000-0000-0000-000000000001");
 const QString kRadio = QStringLiteral("33333333-0000-0000-0000-000000000002");
 
-FeedItem item(const QString& title, const QString& body, int day) {
-  FeedItem it;
-  it.title = title;
-  it.description = body;
-  it.link = QStringLiteral("http://example.org/") + title;
-  it.id = clsMD5().GetMD5(it.link);
-  it.day = QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
-  it.month = QStringLiteral("Mar");
-  it.year = QStringLiteral("2026");
-  it.time = QStringLiteral("08:00:00");
-  return it;
-}
+FeedItem item(const QString& title, const QString& body, int day) { return test::datedItem(title, day, body); }
 
 struct Harness : AppFixture {
   Harness() {
