@@ -58,11 +58,9 @@ int OpmlImportReport::count(OpmlImportEntry::Outcome outcome) const {
 }
 
 OpmlImporter::OpmlImporter(const AppPaths& paths, UserMessages& messages, QObject* parent)
-    : QObject(parent), paths_(paths), messages_(messages) {
-  worker_.setMaxThreadCount(1);
-}
+    : QObject(parent), paths_(paths), messages_(messages) {}
 
-OpmlImporter::~OpmlImporter() { worker_.waitForDone(); }
+OpmlImporter::~OpmlImporter() = default;
 
 bool OpmlImporter::start(const OpmlOutline& outline) {
   if (running_) return false;
@@ -134,29 +132,31 @@ void OpmlImporter::begin() {
                         check.done ? QString() : FeedCredentials::withoutCredentials(check.feed.url));
   }
   auto database = std::make_shared<Database>(paths_.feedsDb());
-  worker_.start([this, database, wanted = std::move(wanted)] {
-    Prepared result;
-    result.loaded = database->batch.load();
-    if (result.loaded) {
-      QHash<QString, int> room;  // by lower-case category name
-      for (size_t index = 0; index < wanted.size(); ++index) {
-        const auto& [category, url] = wanted[index];
-        if (category.isEmpty()) continue;
-        const QString key = category.toLower();
-        auto left = room.find(key);
-        if (left == room.end()) left = room.insert(key, database->batch.room(category));
-        // An address the category holds already is a duplicate, taking no room.
-        if (database->batch.hasUrl(category, url)) continue;
-        if (*left > 0) {
-          --*left;
-        } else {
-          result.full.push_back(index);
+  auto plan = std::make_shared<Prepared>();
+  queue().runOnStore(
+      paths_.feedsDb(), this,
+      [database, wanted = std::move(wanted), plan] {
+        Prepared& result = *plan;
+        result.loaded = database->batch.load();
+        if (result.loaded) {
+          QHash<QString, int> room;  // by lower-case category name
+          for (size_t index = 0; index < wanted.size(); ++index) {
+            const auto& [category, url] = wanted[index];
+            if (category.isEmpty()) continue;
+            const QString key = category.toLower();
+            auto left = room.find(key);
+            if (left == room.end()) left = room.insert(key, database->batch.room(category));
+            // An address the category holds already is a duplicate, taking no room.
+            if (database->batch.hasUrl(category, url)) continue;
+            if (*left > 0) {
+              --*left;
+            } else {
+              result.full.push_back(index);
+            }
+          }
         }
-      }
-    }
-    QMetaObject::invokeMethod(
-        this, [this, database, result] { prepared(database, result); }, Qt::QueuedConnection);
-  });
+      },
+      [this, database, plan] { prepared(database, *plan); });
 }
 
 void OpmlImporter::prepared(const std::shared_ptr<Database>& database, const Prepared& result) {
@@ -286,20 +286,18 @@ void OpmlImporter::subscribe() {
     }
   }
   std::shared_ptr<Database> database = database_ ? database_ : std::make_shared<Database>(paths_.feedsDb());
-  worker_.start([this, database, steps = std::move(steps)]() mutable {
-    auto stored = std::make_shared<Stored>(store(*database, steps));
-    QMetaObject::invokeMethod(
-        this,
-        [this, database, stored] {
-          database->messages.replayTo(messages_);
-          // Credentials kept for a feed that was not stored go again.
-          if (credentials_) {
-            for (const QString& id : stored->forget) credentials_->forget(id);
-          }
-          finish(stored->report);
-        },
-        Qt::QueuedConnection);
-  });
+  auto stored = std::make_shared<Stored>();
+  queue().runOnStore(
+      paths_.feedsDb(), this,
+      [database, steps = std::move(steps), stored]() mutable { *stored = store(*database, steps); },
+      [this, database, stored] {
+        database->messages.replayTo(messages_);
+        // Credentials kept for a feed that was not stored go again.
+        if (credentials_) {
+          for (const QString& id : stored->forget) credentials_->forget(id);
+        }
+        finish(stored->report);
+      });
 }
 
 OpmlImporter::Stored OpmlImporter::store(Database& database, std::vector<Step>& steps) {

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -141,7 +140,6 @@ class OpmlImporter : public QObject {
   bool running_ = false;
   bool cancelled_ = false;
   std::shared_ptr<Database> database_;  // loaded before the checks
-  QThreadPool worker_;                  // feeds.fdb's reads and writes; last, so it is waited for first
 };
 
 }  // namespace tidewell
